@@ -1,0 +1,151 @@
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kw {
+
+IoError::IoError(std::string fileName, const std::string& reason)
+    : std::runtime_error(fileName + ": " + reason), fileName_(std::move(fileName)) {}
+
+std::string NativePath(std::string_view path) {
+    std::string native(path);
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
+}
+
+namespace {
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+// Closes a descriptor on every path out of a function.
+struct FdGuard {
+    int fd;
+    ~FdGuard() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadWholeFile(std::string_view path, std::string& out) {
+    out.clear();
+    const std::string native = NativePath(path);
+    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FdGuard guard{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        out.reserve(static_cast<size_t>(st.st_size));
+    constexpr size_t kChunk = 1 << 16;
+    for (;;) {
+        const size_t old = out.size();
+        out.resize(old + kChunk);
+        ssize_t n = ::read(fd, out.data() + old, kChunk);
+        if (n < 0) {
+            out.resize(old);
+            if (errno == EINTR)
+                continue;
+            throw IoError(std::string(path), ErrnoText(errno));
+        }
+        out.resize(old + static_cast<size_t>(n));
+        if (n == 0)
+            return true;
+    }
+}
+
+bool WriteFileReplacing(std::string_view path, std::string_view data) {
+    const std::string native = NativePath(path);
+    struct stat target {};
+    const bool exists = ::stat(native.c_str(), &target) == 0;
+    if (exists && S_ISDIR(target.st_mode))
+        return false;
+
+    std::string tmp = native + ".~XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        return false;
+    FdGuard guard{fd};
+    // Keep the old file's permissions; a new file gets the usual ones.
+    mode_t mode = exists ? (target.st_mode & 07777) : 0;
+    if (!exists) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+
+    auto fail = [&](int err) {
+        ::unlink(tmp.c_str());
+        throw IoError(std::string(path), ErrnoText(err));
+    };
+    if (!WriteAll(fd, data) || ::fsync(fd) != 0)
+        fail(errno);
+    guard.fd = -1;
+    if (::close(fd) != 0)
+        fail(errno);
+    if (::rename(tmp.c_str(), native.c_str()) != 0)
+        fail(errno);
+    return true;
+}
+
+bool FileExists(std::string_view path) {
+    struct stat st {};
+    return ::stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(std::string_view path) {
+    struct stat st {};
+    return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateDir(std::string_view path) { return ::mkdir(NativePath(path).c_str(), 0777) == 0; }
+
+std::vector<DirEntry> ListDirectory(std::string_view path) {
+    std::vector<DirEntry> entries;
+    const std::string native = path.empty() ? std::string(".") : NativePath(path);
+    DIR* dir = ::opendir(native.c_str());
+    if (!dir)
+        return entries;
+    while (const dirent* d = ::readdir(dir)) {
+        std::string name = d->d_name;
+        if (name == "." || name == "..")
+            continue;
+        DirEntry e;
+        e.name = name;
+        e.hidden = name[0] == '.';
+        struct stat st {};
+        const std::string full = native + (native.back() == '/' ? "" : "/") + name;
+        e.isDir = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        entries.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+} // namespace kw

@@ -1,0 +1,60 @@
+// The program's window on the file system. Paths inside the program are
+// relative to the current directory and separate their parts with "\" as the
+// stored data does ("extras\x\info.txt"); NativePath turns them into this
+// system's form, and every function here calls it, so no other code needs to.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kw {
+
+// An I/O failure after a file was opened: a read or write error, or a failure
+// to complete a save. Carries the file name and the system's reason.
+class IoError : public std::runtime_error {
+public:
+    IoError(std::string fileName, const std::string& reason);
+    const std::string& fileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+};
+
+// "\" becomes "/"; nothing else changes.
+std::string NativePath(std::string_view path);
+
+// Reads the whole file into `out`. Returns false, leaving `out` empty, when the
+// file cannot be opened (missing, unreadable, a folder). Throws IoError on a
+// read error after opening.
+[[nodiscard]] bool ReadWholeFile(std::string_view path, std::string& out);
+
+// Replaces the file with `data` without ever leaving a half-written file in
+// its place: the text goes to a new file beside it, is flushed to disk, and
+// only then takes the old file's name. Returns false, writing nothing, when the
+// new file cannot be created (missing folder, no permission, target is a
+// folder). Throws IoError when writing fails after creation; the old file is
+// then untouched.
+[[nodiscard]] bool WriteFileReplacing(std::string_view path, std::string_view data);
+
+bool FileExists(std::string_view path);      // a plain file (or link to one)
+bool DirectoryExists(std::string_view path); // a folder (or link to one)
+
+// Creates one folder; false when it could not be created (exists already,
+// parent missing, no permission).
+[[nodiscard]] bool CreateDir(std::string_view path);
+
+struct DirEntry {
+    std::string name;
+    bool isDir = false;
+    bool hidden = false; // on this system: the name begins with "."
+};
+
+// The entries of a folder, "." and ".." left out, in byte order of their
+// names so that every machine lists themes and extras alike. An unreadable or
+// missing folder gives no entries.
+std::vector<DirEntry> ListDirectory(std::string_view path);
+
+} // namespace kw

@@ -1,0 +1,271 @@
+#include "store/DataStorageUnit.h"
+
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace {
+
+constexpr std::string_view kSub = "Sub;";
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+bool StartsWithSub(std::string_view line) { return line.substr(0, kSub.size()) == kSub; }
+
+} // namespace
+
+std::string_view TrimText(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && IsBlankOrControl(text[b]))
+        ++b;
+    while (e > b && IsBlankOrControl(text[e - 1]))
+        --e;
+    return text.substr(b, e - b);
+}
+
+std::string EscapeText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\x1b': out += "\\e"; break;
+        case ' ': out += "\\+"; break;
+        case '"': out += "\\d"; break;
+        case ';': out += "\\s"; break;
+        case '\\': out += "\\b"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string UnescapeText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        // A backslash with nothing after it is kept as it stands.
+        if (++i == text.size()) {
+            out += '\\';
+            break;
+        }
+        switch (char n = text[i]) {
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 'e': out += '\x1b'; break;
+        case '+': out += ' '; break;
+        case 'd': out += '"'; break;
+        case 's': out += ';'; break;
+        case 'b': out += '\\'; break;
+        default: out += n;
+        }
+    }
+    return out;
+}
+
+std::string_view TTextReader::ReadLine() {
+    if (Eof())
+        return {};
+    const char* data = text_.data();
+    const size_t size = text_.size();
+    size_t end = pos_;
+    while (end < size && data[end] != '\r' && data[end] != '\n')
+        ++end;
+    std::string_view line = text_.substr(pos_, end - pos_);
+    if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
+        pos_ = end + 2;
+    else
+        pos_ = end < size ? end + 1 : end;
+    return line;
+}
+
+TKrnDataEntry::TKrnDataEntry(TKrnDataEntry* parent) : Parent(parent) {}
+
+TKrnDataEntry::~TKrnDataEntry() { ClearChildren(); }
+
+void TKrnDataEntry::ClearChildren() {
+    // Dispose without recursion: a node's children are spliced in front of
+    // its remaining siblings before the node itself goes.
+    TKrnDataEntry* node = FirstChild;
+    FirstChild = LastChild = Cursor = nullptr;
+    while (node) {
+        TKrnDataEntry* next = node->NextSibling;
+        if (node->FirstChild) {
+            node->LastChild->NextSibling = next;
+            next = node->FirstChild;
+            node->FirstChild = node->LastChild = nullptr;
+        }
+        delete node;
+        node = next;
+    }
+}
+
+TKrnDataEntry* TKrnDataEntry::FindChild(std::string_view name) const {
+    name = TrimText(name);
+    for (TKrnDataEntry* c = FirstChild; c; c = c->NextSibling)
+        if (c->Name == name)
+            return c;
+    return nullptr;
+}
+
+std::string TKrnDataEntry::GetValue(std::string_view name, std::string_view def) const {
+    const TKrnDataEntry* c = FindChild(name);
+    return std::string(c ? std::string_view(c->Value) : def);
+}
+
+TKrnDataEntry* TKrnDataEntry::SetValue(std::string_view name, std::string_view value) {
+    name = TrimText(name);
+    if (name.empty())
+        name = "#noname#";
+    TKrnDataEntry* c = FindChild(name);
+    if (!c) {
+        c = new TKrnDataEntry(this);
+        c->Name = std::string(name);
+        AddChild(c);
+    }
+    c->Value = std::string(value);
+    return c;
+}
+
+void TKrnDataEntry::AddChild(TKrnDataEntry* child) {
+    child->Parent = this;
+    child->NextSibling = nullptr;
+    if (LastChild)
+        LastChild->NextSibling = child;
+    else
+        FirstChild = child;
+    LastChild = child;
+}
+
+bool TKrnDataEntry::NextChild(TKrnDataEntry*& child) {
+    child = Cursor;
+    if (!Cursor)
+        return false;
+    Cursor = Cursor->NextSibling;
+    return true;
+}
+
+void TKrnDataEntry::ParseLine(std::string_view line) {
+    Name = Parent ? "" : "#root#";
+    Value.clear();
+    ClearChildren();
+    line = TrimText(line);
+    if (line.empty())
+        return;
+    size_t i = StartsWithSub(line) ? kSub.size() : 0;
+    auto isSeparator = [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; };
+    size_t nameEnd = i;
+    while (nameEnd < line.size() && !isSeparator(line[nameEnd]))
+        ++nameEnd;
+    Name = UnescapeText(line.substr(i, nameEnd - i));
+    i = nameEnd;
+    while (i < line.size() && isSeparator(line[i]))
+        ++i;
+    if (i == line.size())
+        return;
+    std::string_view raw;
+    if (line[i] == '"') {
+        size_t close = line.find('"', i + 1);
+        raw = line.substr(i + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                 : close - i - 1);
+    } else {
+        raw = line.substr(i);
+    }
+    Value = UnescapeText(raw);
+}
+
+bool TKrnDataEntry::LoadFromText(TTextReader& reader) {
+    std::string_view line = reader.ReadLine();
+    if (TrimText(line) == "End")
+        return false;
+    ParseLine(line);
+    if (!StartsWithSub(line))
+        return true;
+    // The groups still open, innermost last; a group open at the end of the
+    // text simply ends there.
+    std::vector<TKrnDataEntry*> open{this};
+    while (!open.empty() && !reader.Eof()) {
+        line = reader.ReadLine();
+        if (TrimText(line) == "End") {
+            open.pop_back();
+            continue;
+        }
+        auto* child = new TKrnDataEntry(open.back());
+        open.back()->AddChild(child);
+        child->ParseLine(line);
+        if (StartsWithSub(line))
+            open.push_back(child);
+    }
+    return true;
+}
+
+namespace {
+
+void AppendEntryLine(const TKrnDataEntry& e, std::string& out) {
+    if (e.HasChildren())
+        out += kSub;
+    out += EscapeText(e.Name);
+    out += " \"";
+    out += EscapeText(e.Value);
+    out += "\";\r\n";
+}
+
+} // namespace
+
+void TKrnDataEntry::SaveToText(std::string& out) const {
+    AppendEntryLine(*this, out);
+    if (!FirstChild)
+        return;
+    // Pre-order walk without recursion; "End" closes each group as the walk
+    // climbs out of it.
+    const TKrnDataEntry* e = FirstChild;
+    for (;;) {
+        AppendEntryLine(*e, out);
+        if (e->FirstChild) {
+            e = e->FirstChild;
+            continue;
+        }
+        while (!e->NextSibling) {
+            e = e->Parent;
+            out += "End\r\n";
+            if (e == this)
+                return;
+        }
+        e = e->NextSibling;
+    }
+}
+
+TKrnDataStorage::TKrnDataStorage() : Root(new TKrnDataEntry(nullptr)) { Root->Name = "#root#"; }
+
+TKrnDataStorage::~TKrnDataStorage() { delete Root; }
+
+void TKrnDataStorage::LoadFromString(std::string_view text) {
+    TTextReader reader(text);
+    (void)Root->LoadFromText(reader);
+}
+
+std::string TKrnDataStorage::SaveToString() const {
+    std::string out;
+    Root->SaveToText(out);
+    return out;
+}
+
+bool TKrnDataStorage::LoadFromFile(std::string_view fileName) {
+    std::string text;
+    if (!kw::ReadWholeFile(fileName, text))
+        return false;
+    LoadFromString(text);
+    return true;
+}
+
+bool TKrnDataStorage::SaveToFile(std::string_view fileName) const {
+    return kw::WriteFileReplacing(fileName, SaveToString());
+}

@@ -1,0 +1,32 @@
+// A temporary folder for one test, removed with everything in it afterwards.
+// Optionally made the current directory for its lifetime, since the program
+// reads its data files relative to the current directory.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kwtest {
+
+class TempDir {
+public:
+    explicit TempDir(bool enter = false);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // The native path of a file inside the folder.
+    std::string File(std::string_view name) const;
+    // Writes `bytes` to `name` (relative, "/" separated), making folders.
+    void Write(std::string_view name, std::string_view bytes) const;
+    std::string Read(std::string_view name) const;
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path oldCwd_;
+    bool entered_;
+};
+
+} // namespace kwtest
