@@ -1,0 +1,17 @@
+// The page markup translator: bracket tags ("[b]", "[link=...]", "[list]")
+// into HTML, in a single left-to-right pass.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "editor/SiteModel.h"
+
+// Receives each warning the moment it arises, in text order.
+using MarkupWarningSink = std::function<void(const std::string& warning)>;
+
+// Translates one page's markup. `pageTitle` is what "[title]" gives; `site`
+// supplies page links and the theme name.
+std::string TranslateMarkup(std::string_view source, const std::string& pageTitle,
+                            const TSite& site, const MarkupWarningSink& warn);

@@ -1,0 +1,92 @@
+// The open site as plain data, and the operations that reset it, give it the
+// built-in theme, add and remove pages, make page IDs and name page files.
+// Nothing here touches a window: the one request the model makes of the
+// window, refilling its page list, goes through a callback.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/ExtrasCatalogue.h"
+
+// The product's web address, used by the default bottom line, the page banner
+// and the about box.
+extern const std::string ProductWebAddress;
+
+struct TPage {
+    std::string Title;
+    std::string Code; // page markup, CR LF between lines
+    std::string ID;   // names the output file; never holds "\", "/" or ":"
+};
+
+// The stored value of one option; only the field of the option's kind counts.
+struct TOptionValue {
+    std::string Name;
+    std::string StrValue;
+    std::int32_t IntValue = 0;
+    TColor ColorValue = 0;
+};
+
+// An extra enabled for the site, by catalogue name, with one value per option
+// in the catalogue entry's option order.
+struct TSiteExtra {
+    std::string Name;
+    std::vector<TOptionValue> Values;
+};
+
+// One theme. FilesDir is empty or one folder name; FilesPath is empty exactly
+// when FilesDir is, else "themes\" + theme folder + "\" + FilesDir + "\".
+struct TThemeInfo {
+    std::string Title;
+    std::string Info;
+    std::string ShotFile;
+    std::string FilesPath;
+    std::string FilesDir;
+    std::string Template;
+    std::string MenuItem;
+    std::string MenuItemActive;
+};
+
+struct TSite {
+    std::string Title;
+    std::string BottomLine;
+    std::vector<TPage> Pages;
+    std::string LastBuildDir;
+    std::vector<TSiteExtra> Extras;
+    TThemeInfo Theme;
+};
+
+// "Made using [link=" + ProductWebAddress + "]Kestrune Weftora[/link]."
+std::string DefaultBottomLine();
+
+// "index.html" for index 0, else "page" + ID + ".html".
+std::string PageFileName(const TSite& site, int index);
+
+// The site and the operations the main window offers on it.
+class TSiteModel {
+public:
+    TSiteModel();
+
+    TSite Site;
+
+    // Called whenever the list of pages changed; the window refills its list.
+    std::function<void()> RefreshPageList;
+    // Milliseconds since some fixed moment; page IDs are seeded from it.
+    // Tests replace it to make two calls fall into one tick.
+    std::function<std::uint32_t()> TickCount;
+
+    // Resets the site (title, build folder, bottom line, extras, pages,
+    // built-in theme). The window clears its own side.
+    void NewSite();
+    void SetDefaultTheme();
+    // Appends an "Untitled Page" with a fresh ID and refreshes the list.
+    void AddNewPage();
+    // Four digits 0 to 8 that no page holds; five once all four-digit IDs
+    // are taken.
+    std::string MakePageID() const;
+    // Removes the page at 0 <= index < page count and refreshes the list.
+    void DeletePage(int index);
+    std::string PageFileName(int index) const { return ::PageFileName(Site, index); }
+};
