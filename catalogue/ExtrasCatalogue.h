@@ -47,5 +47,14 @@ void LoadExtras();
 // the next LoadExtras.
 const TExtra* FindExtra(std::string_view name);
 
+// Reads "#RRGGBB" or "RRGGBB" and never fails: the empty text is white, a
+// pair cut short by the end of the text is FF, a character that is not a
+// hexadecimal digit counts as 0, and anything after six digits is ignored.
 TColor HTMLToColor(std::string_view text);
+// "#" and six upper-case hexadecimal digits, red first; bits 24-31 ignored.
 std::string ColorToHTML(TColor color);
+
+// Reads a 32-bit signed decimal integer: an optional "-" and digits, nothing
+// else. False, leaving `value` unchanged, for any other text (the empty text
+// included) and for values out of range.
+[[nodiscard]] bool StrToInt32(std::string_view text, std::int32_t& value);

@@ -4,12 +4,12 @@
 // window, refilling its page list, goes through a callback.
 #pragma once
 
+#include "catalogue/ExtrasCatalogue.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "catalogue/ExtrasCatalogue.h"
 
 // The product's web address, used by the default bottom line, the page banner
 // and the about box.
@@ -67,6 +67,7 @@ std::string PageFileName(const TSite& site, int index);
 // The site and the operations the main window offers on it.
 class TSiteModel {
 public:
+    // Starts as a reset site (NewSite), reading the system's millisecond tick.
     TSiteModel();
 
     TSite Site;
@@ -80,11 +81,14 @@ public:
     // Resets the site (title, build folder, bottom line, extras, pages,
     // built-in theme). The window clears its own side.
     void NewSite();
+    // The built-in theme "(default)"; also empties ShotFile, FilesPath and
+    // FilesDir, since it has no screenshot and no files folder.
     void SetDefaultTheme();
     // Appends an "Untitled Page" with a fresh ID and refreshes the list.
     void AddNewPage();
-    // Four digits 0 to 8 that no page holds; five once all four-digit IDs
-    // are taken.
+    // Four digits 0 to 8 that no page holds (exact comparison); five once all
+    // 6,561 four-digit IDs are taken. Draws anew from a generator seeded with
+    // TickCount() on every call.
     std::string MakePageID() const;
     // Removes the page at 0 <= index < page count and refreshes the list.
     void DeletePage(int index);
