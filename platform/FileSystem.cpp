@@ -22,7 +22,9 @@ std::string NativePath(std::string_view path) {
 
 namespace {
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
 
 // Closes a descriptor on every path out of a function.
 struct FdGuard {
@@ -58,23 +60,27 @@ bool ReadWholeFile(std::string_view path, std::string& out) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
         return false;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        out.reserve(static_cast<size_t>(st.st_size));
-    constexpr size_t kChunk = 1 << 16;
+    // One read for a regular file of known size; growing chunks otherwise
+    // (and for a file that grows while it is read).
+    size_t capacity = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : 65536;
+    size_t used = 0;
+    out.resize(capacity);
     for (;;) {
-        const size_t old = out.size();
-        out.resize(old + kChunk);
-        ssize_t n = ::read(fd, out.data() + old, kChunk);
+        if (used == out.size())
+            out.resize(out.size() * 2);
+        ssize_t n = ::read(fd, out.data() + used, out.size() - used);
         if (n < 0) {
-            out.resize(old);
             if (errno == EINTR)
                 continue;
+            out.clear();
             throw IoError(std::string(path), ErrnoText(errno));
         }
-        out.resize(old + static_cast<size_t>(n));
         if (n == 0)
-            return true;
+            break;
+        used += static_cast<size_t>(n);
     }
+    out.resize(used);
+    return true;
 }
 
 bool WriteFileReplacing(std::string_view path, std::string_view data) {
@@ -122,7 +128,9 @@ bool DirectoryExists(std::string_view path) {
     return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CreateDir(std::string_view path) { return ::mkdir(NativePath(path).c_str(), 0777) == 0; }
+bool CreateDir(std::string_view path) {
+    return ::mkdir(NativePath(path).c_str(), 0777) == 0;
+}
 
 std::vector<DirEntry> ListDirectory(std::string_view path) {
     std::vector<DirEntry> entries;

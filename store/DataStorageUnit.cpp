@@ -1,16 +1,22 @@
 #include "store/DataStorageUnit.h"
 
-#include <vector>
-
 #include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace {
 
 constexpr std::string_view kSub = "Sub;";
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
-bool StartsWithSub(std::string_view line) { return line.substr(0, kSub.size()) == kSub; }
+bool StartsWithSub(std::string_view line) {
+    return line.substr(0, kSub.size()) == kSub;
+}
 
 } // namespace
 
@@ -23,50 +29,100 @@ std::string_view TrimText(std::string_view text) {
     return text.substr(b, e - b);
 }
 
+namespace {
+
+// The escape letter of each byte that is written escaped, 0 for the others.
+constexpr std::array<char, 256> MakeEscapeTable() {
+    std::array<char, 256> t{};
+    t['\t'] = 't';
+    t['\n'] = 'n';
+    t['\r'] = 'r';
+    t['\x1b'] = 'e';
+    t[' '] = '+';
+    t['"'] = 'd';
+    t[';'] = 's';
+    t['\\'] = 'b';
+    return t;
+}
+constexpr std::array<char, 256> kEscape = MakeEscapeTable();
+
+size_t EscapedSize(std::string_view text) {
+    size_t size = text.size();
+    for (unsigned char c : text)
+        size += kEscape[c] != 0;
+    return size;
+}
+
+void AppendEscaped(std::string_view text, std::string& out) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && !kEscape[static_cast<unsigned char>(*p)])
+            ++p;
+        out.append(run, p);
+        if (p == end)
+            break;
+        const char pair[2] = {'\\', kEscape[static_cast<unsigned char>(*p)]};
+        out.append(pair, 2);
+        ++p;
+    }
+}
+
+} // namespace
+
 std::string EscapeText(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (char c : text) {
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\x1b': out += "\\e"; break;
-        case ' ': out += "\\+"; break;
-        case '"': out += "\\d"; break;
-        case ';': out += "\\s"; break;
-        case '\\': out += "\\b"; break;
-        default: out += c;
-        }
-    }
+    AppendEscaped(text, out);
     return out;
 }
 
 std::string UnescapeText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c != '\\') {
-            out += c;
-            continue;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t slash = text.find('\\', i);
+        if (slash == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
         }
+        out.append(text.substr(i, slash - i));
         // A backslash with nothing after it is kept as it stands.
-        if (++i == text.size()) {
+        if (slash + 1 == text.size()) {
             out += '\\';
             break;
         }
-        switch (char n = text[i]) {
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 'e': out += '\x1b'; break;
-        case '+': out += ' '; break;
-        case 'd': out += '"'; break;
-        case 's': out += ';'; break;
-        case 'b': out += '\\'; break;
-        default: out += n;
+        switch (char n = text[slash + 1]) {
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'e':
+            out += '\x1b';
+            break;
+        case '+':
+            out += ' ';
+            break;
+        case 'd':
+            out += '"';
+            break;
+        case 's':
+            out += ';';
+            break;
+        case 'b':
+            out += '\\';
+            break;
+        default:
+            out += n;
         }
+        i = slash + 2;
     }
     return out;
 }
@@ -89,7 +145,9 @@ std::string_view TTextReader::ReadLine() {
 
 TKrnDataEntry::TKrnDataEntry(TKrnDataEntry* parent) : Parent(parent) {}
 
-TKrnDataEntry::~TKrnDataEntry() { ClearChildren(); }
+TKrnDataEntry::~TKrnDataEntry() {
+    ClearChildren();
+}
 
 void TKrnDataEntry::ClearChildren() {
     // Dispose without recursion: a node's children are spliced in front of
@@ -174,8 +232,8 @@ void TKrnDataEntry::ParseLine(std::string_view line) {
     std::string_view raw;
     if (line[i] == '"') {
         size_t close = line.find('"', i + 1);
-        raw = line.substr(i + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                 : close - i - 1);
+        raw = line.substr(i + 1,
+                          close == std::string_view::npos ? std::string_view::npos : close - i - 1);
     } else {
         raw = line.substr(i);
     }
@@ -209,43 +267,65 @@ bool TKrnDataEntry::LoadFromText(TTextReader& reader) {
 
 namespace {
 
-void AppendEntryLine(const TKrnDataEntry& e, std::string& out) {
-    if (e.HasChildren())
-        out += kSub;
-    out += EscapeText(e.Name);
-    out += " \"";
-    out += EscapeText(e.Value);
-    out += "\";\r\n";
-}
-
-} // namespace
-
-void TKrnDataEntry::SaveToText(std::string& out) const {
-    AppendEntryLine(*this, out);
-    if (!FirstChild)
+// Visits an entry's text in order without recursion: `line` for each entry
+// line, `end` for each "End" that closes a group.
+template <typename Line, typename End> void WalkText(const TKrnDataEntry& top, Line line, End end) {
+    line(top);
+    if (!top.FirstChild)
         return;
-    // Pre-order walk without recursion; "End" closes each group as the walk
-    // climbs out of it.
-    const TKrnDataEntry* e = FirstChild;
+    const TKrnDataEntry* e = top.FirstChild;
     for (;;) {
-        AppendEntryLine(*e, out);
+        line(*e);
         if (e->FirstChild) {
             e = e->FirstChild;
             continue;
         }
         while (!e->NextSibling) {
             e = e->Parent;
-            out += "End\r\n";
-            if (e == this)
+            end();
+            if (e == &top)
                 return;
         }
         e = e->NextSibling;
     }
 }
 
-TKrnDataStorage::TKrnDataStorage() : Root(new TKrnDataEntry(nullptr)) { Root->Name = "#root#"; }
+constexpr std::string_view kLineTail = "\";\r\n";
+constexpr std::string_view kEnd = "End\r\n";
 
-TKrnDataStorage::~TKrnDataStorage() { delete Root; }
+} // namespace
+
+void TKrnDataEntry::SaveToText(std::string& out) const {
+    // Size the text first so that a large tree is written without regrowing.
+    size_t size = 0;
+    WalkText(
+        *this,
+        [&](const TKrnDataEntry& e) {
+            size += (e.HasChildren() ? kSub.size() : 0) + EscapedSize(e.Name) + 2 +
+                    EscapedSize(e.Value) + kLineTail.size();
+        },
+        [&] { size += kEnd.size(); });
+    out.reserve(out.size() + size);
+    WalkText(
+        *this,
+        [&](const TKrnDataEntry& e) {
+            if (e.HasChildren())
+                out += kSub;
+            AppendEscaped(e.Name, out);
+            out += " \"";
+            AppendEscaped(e.Value, out);
+            out += kLineTail;
+        },
+        [&] { out += kEnd; });
+}
+
+TKrnDataStorage::TKrnDataStorage() : Root(new TKrnDataEntry(nullptr)) {
+    Root->Name = "#root#";
+}
+
+TKrnDataStorage::~TKrnDataStorage() {
+    delete Root;
+}
 
 void TKrnDataStorage::LoadFromString(std::string_view text) {
     TTextReader reader(text);
