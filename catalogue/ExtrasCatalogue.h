@@ -39,8 +39,12 @@ struct TExtra {
 // The process-wide catalogue, in directory listing order. Empty at start.
 extern std::vector<TExtra> ExtrasCatalogue;
 
-// Empties the catalogue and rebuilds it from "extras\" in the current
-// directory. Reports each invalid description through kw::CurrentPrompts().
+// Empties the catalogue and rebuilds it from the folders below "extras\" in
+// the current directory, leaving out invalid descriptions and reporting each
+// fault through kw::CurrentPrompts() as it is found. No "extras" folder gives
+// an empty catalogue without a message. Throws kw::IoError when a description
+// fails to read after it was opened; the catalogue then holds the extras found
+// before it.
 void LoadExtras();
 
 // The first entry whose Name equals `name` exactly, or null. Valid only until

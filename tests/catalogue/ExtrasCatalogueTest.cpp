@@ -112,8 +112,10 @@ TEST_F(ExtrasCatalogueTest, TopLevelKeysAndTheirDefaults) {
 TEST_F(ExtrasCatalogueTest, MissingOrEmptyNameIsInvalidWithOnlyTheFinalMessage) {
     Extra("absent", Lines({"Sub;#root# \"\";", "Title \"t\";", "End"}));
     Extra("empty", Lines({"Sub;#root# \"\";", "Name \"\";", "End"}));
+    dir.Write("extras/folder/info.txt/inner", "Name \"inner\";\r\n");
     dir.Write("extras/missing/readme.txt", "");
-    EXPECT_EQ(Load(), (Messages{Invalid("absent"), Invalid("empty"), Invalid("missing")}));
+    EXPECT_EQ(Load(), (Messages{Invalid("absent"), Invalid("empty"), Invalid("folder"),
+                                Invalid("missing")}));
     EXPECT_TRUE(ExtrasCatalogue.empty());
 }
 

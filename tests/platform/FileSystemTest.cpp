@@ -1,0 +1,99 @@
+// Folder listing and path forms, on folders made in a temporary directory.
+#include "platform/FileSystem.h"
+
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(NativePath, TurnsBackslashesIntoSlashesOnly) {
+    EXPECT_EQ(kw::NativePath("extras\\clock\\info.txt"), "extras/clock/info.txt");
+    EXPECT_EQ(kw::NativePath("themes\\blue\\"), "themes/blue/");
+    EXPECT_EQ(kw::NativePath("a/b c\\d"), "a/b c/d");
+    EXPECT_EQ(kw::NativePath(""), "");
+}
+
+TEST(ListDirectory, ByteOrderWithKindsAndHiddenNames) {
+    kwtest::TempDir dir(true);
+    dir.Write("extras/b/info.txt", "");
+    dir.Write("extras/B/info.txt", "");
+    dir.Write("extras/a.txt", "x");
+    dir.Write("extras/.hidden/info.txt", "");
+    dir.Write("extras/.dotfile", "");
+    dir.Write("extras/\xE9t\xE9/info.txt", ""); // 8-bit name sorts after ASCII
+    dir.Write("extras/z/info.txt", "");
+    dir.Write("extras/10/info.txt", "");
+    dir.Write("extras/9/info.txt", "");
+    std::filesystem::create_directory_symlink("z", dir.path() / "extras" / "link");
+
+    struct Want {
+        std::string name;
+        bool isDir, hidden;
+    };
+    const std::vector<Want> want = {
+        {".dotfile", false, true},  {".hidden", true, true}, {"10", true, false},
+        {"9", true, false},         {"B", true, false},      {"a.txt", false, false},
+        {"b", true, false},         {"link", true, false},   {"z", true, false},
+        {"\xE9t\xE9", true, false},
+    };
+    // The program's own path form and the native one list alike.
+    for (const char* path : {"extras", "extras\\", "extras/"}) {
+        SCOPED_TRACE(path);
+        const std::vector<kw::DirEntry> got = kw::ListDirectory(path);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(want[i].name);
+            EXPECT_EQ(got[i].name, want[i].name);
+            EXPECT_EQ(got[i].isDir, want[i].isDir);
+            EXPECT_EQ(got[i].hidden, want[i].hidden);
+        }
+    }
+}
+
+TEST(ListDirectory, MissingFolderOrPlainFileGivesNothing) {
+    kwtest::TempDir dir(true);
+    dir.Write("file", "x");
+    EXPECT_TRUE(kw::ListDirectory("extras").empty());
+    EXPECT_TRUE(kw::ListDirectory("file").empty());
+}
+
+TEST(ReadWholeFile, ReadsBytesAndFailsQuietlyWhenNotAFile) {
+    kwtest::TempDir dir(true);
+    const std::string bytes("a\r\nb\x00\xff\n", 7);
+    dir.Write("sub/data.bin", bytes);
+    std::string out = "old";
+    ASSERT_TRUE(kw::ReadWholeFile("sub\\data.bin", out));
+    EXPECT_EQ(out, bytes);
+
+    for (const char* path : {"sub\\missing.txt", "sub", "nowhere\\data.bin"}) {
+        SCOPED_TRACE(path);
+        out = "old";
+        EXPECT_FALSE(kw::ReadWholeFile(path, out));
+        EXPECT_EQ(out, "");
+    }
+}
+
+TEST(FileSystem, ExistsCreateAndReplace) {
+    kwtest::TempDir dir(true);
+    ASSERT_TRUE(kw::CreateDir("out"));
+    EXPECT_FALSE(kw::CreateDir("out"));
+    EXPECT_FALSE(kw::CreateDir("no\\parent"));
+    EXPECT_TRUE(kw::DirectoryExists("out"));
+    EXPECT_FALSE(kw::FileExists("out"));
+
+    ASSERT_TRUE(kw::WriteFileReplacing("out\\page.html", "one"));
+    ASSERT_TRUE(kw::WriteFileReplacing("out\\page.html", "two"));
+    EXPECT_EQ(dir.Read("out/page.html"), "two");
+    EXPECT_TRUE(kw::FileExists("out\\page.html"));
+    EXPECT_FALSE(kw::DirectoryExists("out\\page.html"));
+    EXPECT_FALSE(kw::WriteFileReplacing("out", "x"));
+    EXPECT_FALSE(kw::WriteFileReplacing("missing\\page.html", "x"));
+    // No temporary file is left beside the page.
+    EXPECT_EQ(kw::ListDirectory("out").size(), 1u);
+}
+
+} // namespace
