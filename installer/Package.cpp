@@ -1,0 +1,254 @@
+// Opening the package appended to the installer and writing its tree.
+#include "installer/Package.h"
+
+#include <bzlib.h>
+#include <climits>
+#include <filesystem>
+#include <sys/stat.h>
+#include <vector>
+
+namespace carvello {
+
+// The packing tool looks for exactly this marker text; keep it unique in the
+// program and in step with tools/Packer.cpp.
+const volatile PayloadOffsetRecord payload_offset_record = {"carvello payload offset", 0};
+
+uint32_t payload_offset() {
+    return payload_offset_record.value;
+}
+
+FILE* package_file = nullptr;
+void* payload_stream = nullptr;
+int bz_error = BZ_OK;
+uint32_t total_file_bytes = 1;
+std::string package_title;
+std::string install_dir;
+std::string run_command;
+uint32_t progress_done = 0;
+std::string installed_path;
+
+namespace {
+
+// Set once the stream has delivered its last byte, or failed; later reads
+// deliver nothing.
+bool stream_ended = false;
+bool stream_broken = false;
+
+// Delivers up to `n` bytes; fewer only at the end of the stream or when it is
+// damaged (then `stream_broken` is set).
+size_t read_stream(char* buffer, size_t n) {
+    size_t got = 0;
+    while (got < n && !stream_ended && !stream_broken) {
+        int want = static_cast<int>(std::min<size_t>(n - got, INT_MAX));
+        int r = BZ2_bzRead(&bz_error, payload_stream, buffer + got, want);
+        if (bz_error == BZ_OK || bz_error == BZ_STREAM_END) {
+            got += static_cast<size_t>(r);
+            if (bz_error == BZ_STREAM_END)
+                stream_ended = true;
+            else if (r == 0)
+                stream_broken = true; // no progress would loop forever
+        } else {
+            stream_broken = true;
+        }
+    }
+    return got;
+}
+
+bool read_exact(char* buffer, size_t n) {
+    return read_stream(buffer, n) == n;
+}
+
+bool read_le32(uint32_t& value) {
+    unsigned char b[4];
+    if (!read_exact(reinterpret_cast<char*>(b), 4))
+        return false;
+    value = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+    return true;
+}
+
+// An entry names one thing inside the current folder, never a path.
+bool valid_entry_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+SetupResult failure(SetupResult::Kind kind, std::string path = {}) {
+    return SetupResult{kind, std::move(path)};
+}
+
+// The install directory as given, shown with a final separator: the one the
+// text already uses, a backslash when it uses none.
+std::string with_final_separator(const std::string& dir) {
+    if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/'))
+        return dir;
+    size_t last = dir.find_last_of("\\/");
+    return dir + (last != std::string::npos && dir[last] == '/' ? '/' : '\\');
+}
+
+// Walks the install directory from the current directory, or from the root
+// when it begins with "/"; "\" and "/" both separate, empty components are
+// skipped, missing folders are made. A folder that cannot be made shows up as
+// the first file that cannot be created.
+std::string walk_install_dir(const std::string& dir) {
+    std::string path = !dir.empty() && dir[0] == '/' ? std::string()
+                                                     : std::string(std::filesystem::current_path());
+    size_t start = 0;
+    while (start <= dir.size()) {
+        size_t end = dir.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = dir.size();
+        if (end > start) {
+            path += '/';
+            path.append(dir, start, end - start);
+            struct stat st;
+            if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                mkdir(path.c_str(), 0777);
+        }
+        start = end + 1;
+    }
+    return path.empty() ? std::string("/") : path;
+}
+
+} // namespace
+
+std::string SetupResult::text() const {
+    switch (kind) {
+    case Ok:
+        return {};
+    case PackageError:
+        return "Package error";
+    case MissingData:
+        return "Missing data";
+    case DataError:
+        return "Data error";
+    case CannotCreate:
+        return "Cannot create " + path;
+    }
+    return {};
+}
+
+SetupResult open_package(const std::string& path, uint32_t offset) {
+    close_package();
+    package_file = std::fopen(path.c_str(), "rb");
+    if (!package_file)
+        return failure(SetupResult::PackageError);
+    SetupResult result;
+    if (fseeko(package_file, 0, SEEK_END) != 0 || ftello(package_file) <= off_t(offset) ||
+        fseeko(package_file, offset, SEEK_SET) != 0) {
+        result = failure(SetupResult::MissingData);
+    } else {
+        unsigned char b[4];
+        if (std::fread(b, 1, 4, package_file) != 4) {
+            result = failure(SetupResult::DataError);
+        } else {
+            total_file_bytes = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+            payload_stream = BZ2_bzReadOpen(&bz_error, package_file, 0, 1, nullptr, 0);
+            if (!payload_stream || !read_package_string(package_title) ||
+                !read_package_string(install_dir) || !read_package_string(run_command))
+                result = failure(SetupResult::DataError);
+        }
+    }
+    if (!result.ok())
+        close_package();
+    return result;
+}
+
+SetupResult open_package() {
+    return open_package("/proc/self/exe", payload_offset());
+}
+
+bool read_package_string(std::string& text) {
+    unsigned char count[2];
+    if (!read_exact(reinterpret_cast<char*>(count), 2))
+        return false;
+    text.assign(count[0] | count[1] << 8, '\0');
+    return read_exact(text.data(), text.size());
+}
+
+SetupResult extract_file_entry(uint32_t size, const std::string& path,
+                               const std::function<void()>& draw_progress) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return failure(SetupResult::CannotCreate, path);
+    std::vector<char> buffer(CHUNK_SIZE);
+    SetupResult result;
+    while (size > 0 && result.ok()) {
+        uint32_t chunk = std::min(size, CHUNK_SIZE);
+        if (!read_exact(buffer.data(), chunk)) {
+            result = failure(SetupResult::DataError);
+        } else if (std::fwrite(buffer.data(), 1, chunk, file) != chunk) {
+            result = failure(SetupResult::CannotCreate, path);
+        } else {
+            size -= chunk;
+            progress_done += chunk;
+            if (draw_progress)
+                draw_progress();
+        }
+    }
+    if (std::fclose(file) != 0 && result.ok())
+        result = failure(SetupResult::CannotCreate, path);
+    return result;
+}
+
+SetupResult install_package(const std::function<void()>& draw_progress) {
+    install_dir = with_final_separator(install_dir);
+    installed_path = walk_install_dir(install_dir);
+
+    // The folder entries have entered, as lengths of `current` to go back to.
+    std::string current = installed_path;
+    std::vector<size_t> entered;
+    for (;;) {
+        char type;
+        if (read_stream(&type, 1) == 0)
+            break;
+        switch (static_cast<unsigned char>(type)) {
+        case ENTRY_FILE: {
+            uint32_t size;
+            std::string name;
+            if (!read_le32(size) || !read_package_string(name) || !valid_entry_name(name))
+                return failure(SetupResult::DataError);
+            SetupResult r = extract_file_entry(size, current + '/' + name, draw_progress);
+            if (!r.ok())
+                return r;
+            break;
+        }
+        case ENTRY_DIR: {
+            std::string name;
+            if (!read_package_string(name) || !valid_entry_name(name))
+                return failure(SetupResult::DataError);
+            entered.push_back(current.size());
+            current += '/' + name;
+            mkdir(current.c_str(), 0777); // an existing folder is reused
+            break;
+        }
+        case ENTRY_UP:
+            if (entered.empty())
+                return failure(SetupResult::DataError);
+            current.resize(entered.back());
+            entered.pop_back();
+            break;
+        default:
+            break;
+        }
+    }
+    return stream_broken ? failure(SetupResult::DataError) : SetupResult{};
+}
+
+void close_package() {
+    if (payload_stream)
+        BZ2_bzReadClose(&bz_error, payload_stream);
+    if (package_file)
+        std::fclose(package_file);
+    package_file = nullptr;
+    payload_stream = nullptr;
+    stream_ended = false;
+    stream_broken = false;
+    total_file_bytes = 1;
+    package_title.clear();
+    install_dir.clear();
+    run_command.clear();
+    installed_path.clear();
+    progress_done = 0;
+}
+
+} // namespace carvello

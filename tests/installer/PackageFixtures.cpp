@@ -1,0 +1,66 @@
+#include "tests/installer/PackageFixtures.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace kwtest {
+
+std::string SomeBytes(size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (char& c : s)
+        c = static_cast<char>(gen() % 48 + 40);
+    return s;
+}
+
+Body::Body(std::string_view title, std::string_view installDir, std::string_view runCommand) {
+    carvello_pack::AppendStr16(bytes, title);
+    carvello_pack::AppendStr16(bytes, installDir);
+    carvello_pack::AppendStr16(bytes, runCommand);
+}
+
+Body& Body::File(std::string_view name, std::string_view content) {
+    bytes += '\0';
+    carvello_pack::AppendLe32(bytes, static_cast<uint32_t>(content.size()));
+    carvello_pack::AppendStr16(bytes, name);
+    bytes.append(content);
+    return *this;
+}
+
+Body& Body::Dir(std::string_view name) {
+    bytes += '\1';
+    carvello_pack::AppendStr16(bytes, name);
+    return *this;
+}
+
+Body& Body::Up() {
+    return Byte(2);
+}
+
+Body& Body::Byte(unsigned char b) {
+    bytes += static_cast<char>(b);
+    return *this;
+}
+
+std::string PackageBytes(std::string_view prefix, uint32_t total, std::string_view body) {
+    std::string out(prefix);
+    carvello_pack::AppendLe32(out, total);
+    return out + carvello_pack::CompressBzip2(body);
+}
+
+std::map<std::string, std::string> TreeOf(const std::filesystem::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        std::string rel = std::filesystem::relative(e.path(), root).string();
+        if (e.is_directory()) {
+            tree[rel] = "<dir>";
+        } else {
+            std::ifstream in(e.path(), std::ios::binary);
+            tree[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return tree;
+}
+
+} // namespace kwtest

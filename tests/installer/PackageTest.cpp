@@ -1,0 +1,263 @@
+// The extraction core against packages made by the packing tool and by hand.
+#include "installer/Package.h"
+
+#include "tests/installer/PackageFixtures.h"
+#include "tests/support/TempDir.h"
+#include "tools/Packer.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using carvello::SetupResult;
+using kwtest::Body;
+
+namespace {
+
+class PackageTest : public ::testing::Test {
+protected:
+    kwtest::TempDir temp{true};
+    const std::string prefix = "stand-in for the installer program";
+    int draws = 0;
+
+    ~PackageTest() override { carvello::close_package(); }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        temp.Write(name, bytes);
+        return temp.File(name);
+    }
+    SetupResult Open(const std::string& bytes) {
+        return carvello::open_package(Write("setup.bin", bytes),
+                                      static_cast<uint32_t>(prefix.size()));
+    }
+    SetupResult OpenBody(const Body& body, uint32_t total = 0) {
+        return Open(kwtest::PackageBytes(prefix, total, body.bytes));
+    }
+    SetupResult Install() {
+        return carvello::install_package([this] { ++draws; });
+    }
+    // Packs `source` with the packing tool's writer, as the program carries it.
+    std::string Packed(const fs::path& source, const carvello_pack::PackageHeader& header) {
+        std::string path = temp.File("packed.bin");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(prefix.data(), 1, prefix.size(), f);
+        carvello_pack::WritePackage(f, header, source);
+        std::fclose(f);
+        return path;
+    }
+};
+
+TEST_F(PackageTest, PackedTreeInstallsByteForByte) {
+    temp.Write("src/empty.txt", "");
+    temp.Write("src/exact.bin", kwtest::SomeBytes(32768, 1));
+    temp.Write("src/plus1.bin", kwtest::SomeBytes(32769, 2));
+    temp.Write("src/two.bin", kwtest::SomeBytes(65536, 3));
+    temp.Write("src/a/b/c/deep.txt", "deep\r\n");
+    temp.Write("src/a/side.txt", "side");
+    fs::create_directories(temp.path() / "src/a/empty-folder");
+    fs::create_directories(temp.path() / "src/z");
+    temp.Write("src/z/last.txt", kwtest::SomeBytes(100000, 4));
+
+    std::string path = Packed(temp.path() / "src", {"Kestrune Weftora 1.0", "out\\inst", ""});
+    ASSERT_TRUE(carvello::open_package(path, static_cast<uint32_t>(prefix.size())).ok());
+    EXPECT_EQ(carvello::package_title, "Kestrune Weftora 1.0");
+    EXPECT_EQ(carvello::install_dir, "out\\inst");
+    EXPECT_EQ(carvello::run_command, "");
+    const uint32_t total = 32768 + 32769 + 65536 + 6 + 4 + 100000;
+    EXPECT_EQ(carvello::total_file_bytes, total);
+
+    ASSERT_TRUE(Install().ok()) << Install().text();
+    EXPECT_EQ(kwtest::TreeOf(temp.path() / "out/inst"), kwtest::TreeOf(temp.path() / "src"));
+    EXPECT_EQ(carvello::progress_done, total);
+    // One redraw per chunk of at most 32,768 bytes, none for the empty file.
+    EXPECT_EQ(draws, 1 + 2 + 2 + 1 + 1 + 4);
+    EXPECT_EQ(carvello::install_dir, "out\\inst\\");
+    EXPECT_EQ(carvello::installed_path, (temp.path() / "out/inst").string());
+    EXPECT_EQ(fs::current_path(), temp.path());
+}
+
+TEST_F(PackageTest, ExistingFilesAreReplacedAndFoldersReused) {
+    temp.Write("inst/f.txt", "an older and much longer content");
+    temp.Write("inst/d/keep.txt", "not in the package");
+    ASSERT_TRUE(
+        OpenBody(Body("T", "inst", "").File("f.txt", "new").Dir("d").File("g.txt", "g").Up(), 4)
+            .ok());
+    ASSERT_TRUE(Install().ok());
+    EXPECT_EQ(temp.Read("inst/f.txt"), "new");
+    EXPECT_EQ(temp.Read("inst/d/keep.txt"), "not in the package");
+    EXPECT_EQ(temp.Read("inst/d/g.txt"), "g");
+}
+
+TEST_F(PackageTest, InstallDirectoryForms) {
+    const std::string abs = temp.path().string() + "/abs";
+    struct Row {
+        std::string dir, shown, made;
+    } rows[] = {
+        {"A\\B", "A\\B\\", "A/B"},
+        {"A\\B\\", "A\\B\\", "A/B"},
+        {"\\\\A\\\\C", "\\\\A\\\\C\\", "A/C"},
+        {"A/D", "A/D/", "A/D"},
+        {"A\\E/F", "A\\E/F/", "A/E/F"},
+        {abs + "/x\\y", abs + "/x\\y\\", "abs/x/y"},
+        {abs + "//z", abs + "//z/", "abs/z"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dir);
+        ASSERT_TRUE(OpenBody(Body("T", row.dir, "").File("f", "x"), 1).ok());
+        ASSERT_TRUE(Install().ok());
+        EXPECT_EQ(carvello::install_dir, row.shown);
+        EXPECT_EQ(temp.Read(row.made + "/f"), "x");
+        EXPECT_TRUE(fs::equivalent(carvello::installed_path, temp.path() / row.made));
+    }
+}
+
+TEST_F(PackageTest, UnknownTypeBytesAreSkipped) {
+    ASSERT_TRUE(OpenBody(Body("T", "inst", "")
+                             .Byte(3)
+                             .File("a", "1")
+                             .Byte(200)
+                             .Byte(255)
+                             .Dir("d")
+                             .Byte(3)
+                             .File("b", "2")
+                             .Up()
+                             .Byte(7),
+                         2)
+                    .ok());
+    ASSERT_TRUE(Install().ok());
+    EXPECT_EQ(kwtest::TreeOf(temp.path() / "inst"),
+              (std::map<std::string, std::string>{{"a", "1"}, {"d", "<dir>"}, {"d/b", "2"}}));
+}
+
+TEST_F(PackageTest, BadNamesAndClimbingStopWithDataErrorAndWriteNothingOutside) {
+    struct Row {
+        const char* name;
+        Body body;
+    } rows[] = {
+        {"file ..", Body("T", "inst", "").File("..", "x")},
+        {"file .", Body("T", "inst", "").File(".", "x")},
+        {"file empty", Body("T", "inst", "").File("", "x")},
+        {"file slash", Body("T", "inst", "").File("../evil", "x")},
+        {"file backslash", Body("T", "inst", "").File("..\\evil", "x")},
+        {"file absolute", Body("T", "inst", "").File(temp.path().string() + "/evil", "x")},
+        {"file nul", Body("T", "inst", "").File(std::string("evil\0x", 6), "x")},
+        {"dir ..", Body("T", "inst", "").Dir("..").File("evil", "x")},
+        {"dir slash", Body("T", "inst", "").Dir("a/../..").File("evil", "x")},
+        {"dir empty", Body("T", "inst", "").Dir("").File("evil", "x")},
+        {"up above the top", Body("T", "inst", "").Up().File("evil", "x")},
+        {"up above after a folder", Body("T", "inst", "").Dir("d").Up().Up().File("evil", "x")},
+        // The last byte arrives together with the end of the stream and is
+        // still acted upon.
+        {"last byte climbs", Body("T", "inst", "").Dir("d").Up().Up()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(OpenBody(row.body, 1).ok());
+        EXPECT_EQ(Install().text(), "Data error");
+        EXPECT_FALSE(fs::exists(temp.path() / "evil"));
+        EXPECT_FALSE(fs::exists(temp.path() / "d"));
+        fs::remove_all(temp.path() / "inst");
+    }
+}
+
+TEST_F(PackageTest, WellFormedPackageEndsOnItsFinalUp) {
+    ASSERT_TRUE(OpenBody(Body("T", "inst", "").Dir("d").Dir("e").Up().Up(), 0).ok());
+    EXPECT_TRUE(Install().ok());
+    EXPECT_TRUE(fs::is_directory(temp.path() / "inst/d/e"));
+}
+
+TEST_F(PackageTest, StreamEndingInsideAnythingIsADataError) {
+    Body header("Title", "inst", "run");
+    const std::string full = Body(header).File("f", "0123456789").Dir("dd").bytes;
+    // Every cut after the header but before the end of the last field.
+    for (size_t cut = header.bytes.size() + 1; cut < full.size(); ++cut) {
+        if (cut == full.size() - 5) // between the file and the folder entry
+            continue;
+        SCOPED_TRACE(cut);
+        Body body = header;
+        body.bytes = full.substr(0, cut);
+        ASSERT_TRUE(OpenBody(body, 10).ok());
+        EXPECT_EQ(Install().text(), "Data error");
+    }
+    // Cuts inside the header fail on opening.
+    for (size_t cut = 0; cut < header.bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Body body = header;
+        body.bytes.resize(cut);
+        EXPECT_EQ(OpenBody(body).text(), "Data error");
+        EXPECT_EQ(carvello::package_file, nullptr);
+    }
+}
+
+TEST_F(PackageTest, DamagedCompressedStreamIsADataError) {
+    const std::string body =
+        Body("T", "inst", "").File("big", kwtest::SomeBytes(200000, 9)).Dir("d").Up().bytes;
+    const std::string good = kwtest::PackageBytes(prefix, 200000, body);
+    const size_t start = prefix.size() + 4;
+    struct Row {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"cut in half", good.substr(0, start + (good.size() - start) / 2)},
+        {"last byte missing", good.substr(0, good.size() - 1)},
+        {"flipped byte", good},
+    };
+    rows[2].bytes[start + (good.size() - start) / 3] ^= 0x55;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetupResult opened = Open(row.bytes);
+        if (opened.ok())
+            EXPECT_EQ(Install().text(), "Data error");
+        else
+            EXPECT_EQ(opened.text(), "Data error");
+    }
+}
+
+TEST_F(PackageTest, OpeningFailures) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } rows[] = {
+        {"nothing after the installer", prefix, "Missing data"},
+        {"installer shorter than the offset", prefix.substr(0, 5), "Missing data"},
+        {"part of the total only", prefix + "ab", "Data error"},
+        {"not a bzip2 stream", prefix + "\x05\0\0\0this is not compressed", "Data error"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Open(row.bytes).text(), row.text);
+        EXPECT_EQ(carvello::package_file, nullptr);
+    }
+    EXPECT_EQ(carvello::open_package(temp.File("no-such-installer"), 0).text(), "Package error");
+}
+
+TEST_F(PackageTest, FileThatCannotBeCreatedStopsTheInstallation) {
+    fs::create_directories(temp.path() / "inst/taken");
+    ASSERT_TRUE(OpenBody(Body("T", "inst", "").File("taken", "x").File("after", "y"), 2).ok());
+    SetupResult r = Install();
+    EXPECT_EQ(r.kind, SetupResult::CannotCreate);
+    EXPECT_EQ(r.text(), "Cannot create " + (temp.path() / "inst/taken").string());
+    EXPECT_FALSE(fs::exists(temp.path() / "inst/after"));
+
+    // An install directory blocked by a file surfaces at its first file.
+    temp.Write("blocked", "a file, not a folder");
+    ASSERT_TRUE(OpenBody(Body("T", "blocked\\sub", "").File("f", "x"), 1).ok());
+    EXPECT_EQ(Install().text(), "Cannot create " + (temp.path() / "blocked/sub/f").string());
+}
+
+TEST_F(PackageTest, LongTextsAndPathsNeedNoFixedBuffers) {
+    const std::string title(60000, 't');
+    std::string dir;
+    for (int i = 0; i < 12; ++i)
+        dir += std::string(250, char('a' + i)) + "\\";
+    ASSERT_TRUE(OpenBody(Body(title, dir, "").File("f", "x"), 1).ok());
+    EXPECT_EQ(carvello::package_title, title);
+    ASSERT_TRUE(Install().ok());
+    EXPECT_EQ(carvello::install_dir, dir);
+    EXPECT_EQ(carvello::installed_path.size(), temp.path().string().size() + 12 * 251);
+    EXPECT_EQ(kwtest::TreeOf(carvello::installed_path).at("f"), "x");
+}
+
+} // namespace
