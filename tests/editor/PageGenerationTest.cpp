@@ -182,6 +182,17 @@ TEST(PageGeneration, PageCodeAndTitlesGoThroughTheLaterPasses) {
                                  "<h>x[index.html]<page2222.html>y</h>plain");
 }
 
+TEST(PageGeneration, PageCodeIsTranslatedOnceWithItsWarningsShown) {
+    TSite site = SiteOf({Page("P", "0001", "a\r\n[item]x[/item]")}, "<p>\r\n%%BODY%%</p>");
+    TBuildContext context;
+    context.Site = &site;
+    kw::ScriptedPrompts prompts;
+    kw::ScopedPrompts scoped(prompts);
+    // The translated body keeps its lone LF; every written line ends in CR LF.
+    EXPECT_EQ(Content(BuildAll(context)[0]), "<p>\r\na<br>\n<li>x</li></p>");
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Warning: [item] out of [list]"});
+}
+
 TEST(PageGeneration, PreviousAndNextAtTheEnds) {
     const std::string pageTemplate = "%%PREVIOUS%%|%%NEXT%%|%%PAGEFILE%%";
     TSite site = SiteOf({Page("A", "0001"), Page("B", "0002"), Page("C", "0003")}, pageTemplate);
