@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -83,17 +84,46 @@ bool ReadWholeFile(std::string_view path, std::string& out) {
     return true;
 }
 
-bool WriteFileReplacing(std::string_view path, std::string_view data) {
-    const std::string native = NativePath(path);
-    struct stat target {};
-    const bool exists = ::stat(native.c_str(), &target) == 0;
-    if (exists && S_ISDIR(target.st_mode))
-        return false;
+namespace {
 
-    std::string tmp = native + ".~XXXXXX";
-    int fd = ::mkstemp(tmp.data());
+// The last resort when no new file can be made beside the target: the old
+// file is emptied and rewritten, so a failure part-way loses it.
+bool WriteInPlace(const std::string& native, std::string_view path, std::string_view data) {
+    int fd = ::open(native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         return false;
+    FdGuard guard{fd};
+    if (!WriteAll(fd, data) || ::fsync(fd) != 0)
+        throw IoError(std::string(path), ErrnoText(errno));
+    guard.fd = -1;
+    if (::close(fd) != 0)
+        throw IoError(std::string(path), ErrnoText(errno));
+    return true;
+}
+
+} // namespace
+
+bool WriteFileReplacing(std::string_view path, std::string_view data) {
+    std::string native = NativePath(path);
+    // Saving through a symbolic link updates the file it names instead of
+    // replacing the link.
+    if (char* real = ::realpath(native.c_str(), nullptr)) {
+        native = real;
+        std::free(real);
+    }
+    struct stat target {};
+    const bool exists = ::stat(native.c_str(), &target) == 0;
+    if (exists && (S_ISDIR(target.st_mode) || ::access(native.c_str(), W_OK) != 0))
+        return false;
+
+    // A short name, so that a target whose name is near the length limit
+    // still gets its companion file.
+    const size_t slash = native.rfind('/');
+    std::string tmp =
+        (slash == std::string::npos ? std::string() : native.substr(0, slash + 1)) + ".kw~XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        return exists && WriteInPlace(native, path, data);
     FdGuard guard{fd};
     // Keep the old file's permissions; a new file gets the usual ones.
     mode_t mode = exists ? (target.st_mode & 07777) : 0;
@@ -140,7 +170,9 @@ std::vector<DirEntry> ListDirectory(std::string_view path) {
         return entries;
     while (const dirent* d = ::readdir(dir)) {
         std::string name = d->d_name;
-        if (name == "." || name == "..")
+        // The program's paths use "\\" between parts, so a name holding one
+        // could never be addressed as itself (and would name another path).
+        if (name == "." || name == ".." || name.find('\\') != std::string::npos)
             continue;
         DirEntry e;
         e.name = name;

@@ -33,10 +33,12 @@ std::string NativePath(std::string_view path);
 
 // Replaces the file with `data` without ever leaving a half-written file in
 // its place: the text goes to a new file beside it, is flushed to disk, and
-// only then takes the old file's name. Returns false, writing nothing, when the
-// new file cannot be created (missing folder, no permission, target is a
-// folder). Throws IoError when writing fails after creation; the old file is
-// then untouched.
+// only then takes the old file's name (a symbolic link's target is updated,
+// the link kept). Returns false, writing nothing, when the file cannot be
+// created (missing folder, no permission, a read-only file, a folder). Throws
+// IoError when writing fails after creation; the old file is then untouched.
+// Only when the folder takes no new file but the file itself is writable is
+// it rewritten in place, without that protection.
 [[nodiscard]] bool WriteFileReplacing(std::string_view path, std::string_view data);
 
 bool FileExists(std::string_view path);      // a plain file (or link to one)
@@ -52,7 +54,7 @@ struct DirEntry {
     bool hidden = false; // on this system: the name begins with "."
 };
 
-// The entries of a folder, "." and ".." left out, in byte order of their
+// The entries of a folder, "." and ".." and names holding "\" left out, in byte order of their
 // names so that every machine lists themes and extras alike. An unreadable or
 // missing folder gives no entries.
 std::vector<DirEntry> ListDirectory(std::string_view path);

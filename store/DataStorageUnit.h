@@ -95,7 +95,8 @@ public:
 
     // Reads the tree from the file's first line on. Returns false, changing
     // nothing, when the file cannot be opened. Throws kw::IoError on a read
-    // error after opening.
+    // error after opening; the whole file is read before the tree changes,
+    // so the tree is then unchanged too.
     [[nodiscard]] bool LoadFromFile(std::string_view fileName);
     // Writes the root's text. Returns false, writing nothing, when the file
     // cannot be created. Throws kw::IoError on a write error; the previous

@@ -96,4 +96,33 @@ TEST(FileSystem, ExistsCreateAndReplace) {
     EXPECT_EQ(kw::ListDirectory("out").size(), 1u);
 }
 
+// Replacing a file keeps what an in-place save would keep: a symbolic link
+// stays a link to the updated file, and a name at the length limit saves.
+TEST(FileSystem, ReplaceKeepsLinksAndLongNames) {
+    kwtest::TempDir dir(true);
+    dir.Write("real.txt", "old");
+    std::filesystem::create_symlink("real.txt", "link.txt");
+    ASSERT_TRUE(kw::WriteFileReplacing("link.txt", "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink("link.txt"));
+    EXPECT_EQ(dir.Read("real.txt"), "new");
+
+    const std::string longName(255, 'n');
+    ASSERT_TRUE(kw::WriteFileReplacing(longName, "first"));
+    ASSERT_TRUE(kw::WriteFileReplacing(longName, "second"));
+    EXPECT_EQ(dir.Read(longName), "second");
+    EXPECT_EQ(kw::ListDirectory("").size(), 3u);
+}
+
+// A name holding "\" cannot be one part of the program's paths: listed, it
+// would be taken apart into other folders ("x\..\..\outside").
+TEST(ListDirectory, LeavesOutNamesHoldingABackslash) {
+    kwtest::TempDir dir(true);
+    std::filesystem::create_directories("extras/x");
+    std::filesystem::create_directories("extras/x\\..\\..\\outside");
+    std::vector<std::string> names;
+    for (const kw::DirEntry& e : kw::ListDirectory("extras"))
+        names.push_back(e.name);
+    EXPECT_EQ(names, std::vector<std::string>{"x"});
+}
+
 } // namespace
