@@ -129,6 +129,14 @@ std::string SetupResult::text() const {
 
 SetupResult open_package(const std::string& path, uint32_t offset) {
     close_package();
+    stream_ended = false;
+    stream_broken = false;
+    total_file_bytes = 1;
+    package_title.clear();
+    install_dir.clear();
+    run_command.clear();
+    installed_path.clear();
+    progress_done = 0;
     package_file = std::fopen(path.c_str(), "rb");
     if (!package_file)
         return failure(SetupResult::PackageError);
@@ -241,14 +249,6 @@ void close_package() {
         std::fclose(package_file);
     package_file = nullptr;
     payload_stream = nullptr;
-    stream_ended = false;
-    stream_broken = false;
-    total_file_bytes = 1;
-    package_title.clear();
-    install_dir.clear();
-    run_command.clear();
-    installed_path.clear();
-    progress_done = 0;
 }
 
 } // namespace carvello

@@ -72,7 +72,8 @@ extern std::string run_command;
 extern uint32_t progress_done; // bytes of file content written so far
 
 // Opens the package that starts `offset` bytes into the file at `path` and
-// reads its header. On failure everything is closed again.
+// reads its header, starting the state afresh. On failure the file is closed
+// again.
 SetupResult open_package(const std::string& path, uint32_t offset);
 // The installer's own package: its executable (reached through
 // /proc/self/exe, so no path is needed) at payload_offset().
@@ -96,7 +97,8 @@ SetupResult extract_file_entry(uint32_t size, const std::string& path,
 // install_package has walked it. The run command starts there.
 extern std::string installed_path;
 
-// Closes the stream and the file and forgets the header; safe to call twice.
+// Closes the stream and the file; the header texts and the progress stay for
+// the final notice. Safe to call twice.
 void close_package();
 
 } // namespace carvello

@@ -1,0 +1,120 @@
+// The real programs end to end: carvello_pack makes installers from the built
+// carvello, and each runs unattended (CARVELLO_UNATTENDED, see
+// installer/app/main.cpp) on the offscreen platform in a temporary folder.
+#include "installer/Package.h"
+#include "tests/installer/PackageFixtures.h"
+#include "tests/support/TempDir.h"
+#include "tools/Packer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+using kwtest::Body;
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string boxes; // what the program printed, one box a line
+};
+
+// Runs `program` in `dir` with every question answered `answer`.
+Outcome RunInstaller(const kwtest::TempDir& dir, const std::string& program,
+                     const std::string& answer = "no") {
+    const std::string command =
+        "cd '" + dir.path().string() + "' && CARVELLO_UNATTENDED=" + answer +
+        " QT_QPA_PLATFORM=offscreen '" + program + "' 2>boxes.txt >/dev/null";
+    int status = std::system(command.c_str());
+    Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
+    // Keep only the boxes, not the platform's own chatter.
+    std::string all = dir.Read("boxes.txt");
+    for (size_t pos = 0; pos < all.size();) {
+        size_t end = all.find('\n', pos);
+        std::string line = all.substr(pos, end - pos);
+        if (line.rfind("Setup: ", 0) == 0 || line.rfind("Notice: ", 0) == 0)
+            run.boxes += line + "\n";
+        pos = end == std::string::npos ? all.size() : end + 1;
+    }
+    return run;
+}
+
+// The built installer with its offset set to its size and `tail` after it.
+std::string InstallerWith(const kwtest::TempDir& dir, const std::string& tail) {
+    std::string program, path = dir.File("setup");
+    std::ifstream in(CARVELLO_BIN, std::ios::binary);
+    program.assign(std::istreambuf_iterator<char>(in), {});
+    carvello_pack::PatchPayloadOffset(program, static_cast<uint32_t>(program.size()));
+    dir.Write("setup", program + tail);
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+TEST(CarvelloBinary, PackedTreeInstallsAndOffersTheRunCommand) {
+    kwtest::TempDir temp;
+    temp.Write("src/carvello-test.exe", kwtest::SomeBytes(70000, 1));
+    temp.Write("src/themes/plain/template.html", "<html>\r\n");
+    temp.Write("src/themes/plain/empty.txt", "");
+    temp.Write("src/help/index.html", kwtest::SomeBytes(32768, 2));
+    const std::string command = "'" + std::string(PACK_BIN) + "' '" + CARVELLO_BIN + "' '" +
+                                temp.File("src") + "' 'Product 1.0' 'Kestrune\\Product' " +
+                                "'echo ran > ran.txt' '" + temp.File("setup") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    Outcome run = RunInstaller(temp, temp.File("setup"), "yes");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.boxes, "Notice: `Product 1.0' has beed installed at `Kestrune\\Product\\'. "
+                         "Do you want to run it now?\n");
+    const fs::path installed = temp.path() / "Kestrune/Product";
+    const fs::path ran = installed / "ran.txt";
+    for (int i = 0; i < 100 && !fs::exists(ran); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fs::exists(ran));
+    fs::remove(ran);
+    EXPECT_EQ(kwtest::TreeOf(installed), kwtest::TreeOf(temp.path() / "src"));
+}
+
+TEST(CarvelloBinary, HandMadePackages) {
+    const std::string good = kwtest::PackageBytes(
+        "", 2,
+        Body("T", "inst", "").Byte(3).File("a", "1").Byte(9).Dir("d").File("b", "2").Up().bytes);
+    std::string corrupted = good;
+    corrupted[corrupted.size() / 2] ^= 0x5A;
+    struct Row {
+        const char* name;
+        std::string tail;
+        int code;
+        std::string boxes;
+    } rows[] = {
+        {"type bytes of 3 and more", good, 0, "Notice: `T' has beed installed at `inst\\'\n"},
+        {"nothing after the installer", "", 1, "Setup: Missing data\n"},
+        {"traversal name",
+         kwtest::PackageBytes("", 1, Body("T", "inst", "").File("../evil", "x").bytes), 1,
+         "Setup: Data error\n"},
+        {"up above the top",
+         kwtest::PackageBytes("", 1, Body("T", "inst", "").Up().File("evil", "x").bytes), 1,
+         "Setup: Data error\n"},
+        {"truncated stream", good.substr(0, good.size() - 8), 1, "Setup: Data error\n"},
+        {"corrupted stream", corrupted, 1, "Setup: Data error\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kwtest::TempDir temp;
+        Outcome run = RunInstaller(temp, InstallerWith(temp, row.tail));
+        EXPECT_EQ(run.code, row.code);
+        EXPECT_EQ(run.boxes, row.boxes);
+        EXPECT_FALSE(fs::exists(temp.path() / "evil"));
+        if (row.code == 0) {
+            EXPECT_EQ(
+                kwtest::TreeOf(temp.path() / "inst"),
+                (std::map<std::string, std::string>{{"a", "1"}, {"d", "<dir>"}, {"d/b", "2"}}));
+        }
+    }
+}
+
+} // namespace
