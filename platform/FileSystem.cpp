@@ -54,16 +54,18 @@ bool WriteAll(int fd, std::string_view data) {
 bool ReadWholeFile(std::string_view path, std::string& out) {
     out.clear();
     const std::string native = NativePath(path);
-    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only plain files hold text: a pipe or a device in a data folder would
+    // block or never end, so it counts as a file that cannot be opened.
+    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     FdGuard guard{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    // One read for a regular file of known size; growing chunks otherwise
-    // (and for a file that grows while it is read).
-    size_t capacity = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : 65536;
+    // One read for a file of known size; growing chunks for one that grows
+    // while it is read.
+    size_t capacity = static_cast<size_t>(st.st_size) + 1;
     size_t used = 0;
     out.resize(capacity);
     for (;;) {
@@ -150,7 +152,7 @@ bool WriteFileReplacing(std::string_view path, std::string_view data) {
 
 bool FileExists(std::string_view path) {
     struct stat st {};
-    return ::stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(std::string_view path) {

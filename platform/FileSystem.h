@@ -27,7 +27,7 @@ private:
 std::string NativePath(std::string_view path);
 
 // Reads the whole file into `out`. Returns false, leaving `out` empty, when the
-// file cannot be opened (missing, unreadable, a folder). Throws IoError on a
+// file cannot be opened (missing, unreadable, a folder, a pipe or device). Throws IoError on a
 // read error after opening.
 [[nodiscard]] bool ReadWholeFile(std::string_view path, std::string& out);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -69,7 +70,10 @@ TEST(ReadWholeFile, ReadsBytesAndFailsQuietlyWhenNotAFile) {
     ASSERT_TRUE(kw::ReadWholeFile("sub\\data.bin", out));
     EXPECT_EQ(out, bytes);
 
-    for (const char* path : {"sub\\missing.txt", "sub", "nowhere\\data.bin"}) {
+    // A named pipe would block the open and the read forever.
+    ASSERT_EQ(::mkfifo("sub/pipe.html", 0600), 0);
+    EXPECT_FALSE(kw::FileExists("sub\\pipe.html"));
+    for (const char* path : {"sub\\missing.txt", "sub", "nowhere\\data.bin", "sub\\pipe.html"}) {
         SCOPED_TRACE(path);
         out = "old";
         EXPECT_FALSE(kw::ReadWholeFile(path, out));
