@@ -1,6 +1,7 @@
 // Opening the package appended to the installer and writing its tree.
 #include "installer/Package.h"
 
+#include <algorithm>
 #include <bzlib.h>
 #include <climits>
 #include <filesystem>
@@ -76,8 +77,8 @@ SetupResult failure(SetupResult::Kind kind, std::string path = {}) {
     return SetupResult{kind, std::move(path)};
 }
 
-// The install directory as given, shown with a final separator: the one the
-// text already uses, a backslash when it uses none.
+// The install directory as given, shown with a final separator: the last one
+// the text uses, a backslash when it uses none.
 std::string with_final_separator(const std::string& dir) {
     if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/'))
         return dir;
@@ -90,8 +91,13 @@ std::string with_final_separator(const std::string& dir) {
 // skipped, missing folders are made. A folder that cannot be made shows up as
 // the first file that cannot be created.
 std::string walk_install_dir(const std::string& dir) {
-    std::string path = !dir.empty() && dir[0] == '/' ? std::string()
-                                                     : std::string(std::filesystem::current_path());
+    std::string path;
+    if (dir.empty() || dir[0] != '/') {
+        std::error_code ec;
+        path = std::filesystem::current_path(ec);
+        if (ec)
+            path = ".";
+    }
     size_t start = 0;
     while (start <= dir.size()) {
         size_t end = dir.find_first_of("\\/", start);

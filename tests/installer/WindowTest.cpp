@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -23,10 +24,19 @@ using kwtest::Body;
 
 namespace {
 
+// Also notes whether the window was still shown when each box came up.
+struct Prompts : carvello::ScriptedSetupPrompts {
+    std::vector<bool> windowShown;
+    void message(const std::string& caption, const std::string& text, Icon icon) override {
+        windowShown.push_back(carvello::main_window && carvello::main_window->isVisible());
+        ScriptedSetupPrompts::message(caption, text, icon);
+    }
+};
+
 class WindowTest : public ::testing::Test {
 protected:
     kwtest::TempDir temp{true};
-    carvello::ScriptedSetupPrompts prompts;
+    Prompts prompts;
     const std::string prefix = "installer";
 
     WindowTest() { carvello::set_setup_prompts(&prompts); }
@@ -72,6 +82,9 @@ TEST_F(WindowTest, WindowShapeAndButton) {
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(w->frameGeometry().size(), QSize(300, 140));
+    const QRect desktop = w->screen()->geometry();
+    EXPECT_EQ(w->frameGeometry().topLeft(),
+              desktop.topLeft() + QPoint(desktop.width() / 2 - 150, desktop.height() / 2 - 70));
     QPushButton* b = carvello::install_button;
     EXPECT_EQ(b->geometry(), QRect(w->width() / 2 - 60, w->height() - 35, 120, 25));
     EXPECT_EQ(b->text(), QStringLiteral("Install"));
@@ -177,17 +190,16 @@ TEST_F(WindowTest, FinalNoticeAfterCompletedOrClose) {
     for (bool viaButton : {true, false}) {
         SCOPED_TRACE(viaButton);
         prompts.shown.clear();
-        bool windowShownAtNotice = false;
+        prompts.windowShown.clear();
         int code = RunFlow(Body("Product 1.0", "inst", "").File("f", "x"), 1, [&] {
             carvello::install_button->click();
             if (viaButton)
                 carvello::install_button->click();
             else
                 carvello::main_window->close();
-            windowShownAtNotice = carvello::main_window->isVisible();
         });
         EXPECT_EQ(code, 0);
-        EXPECT_TRUE(windowShownAtNotice);
+        EXPECT_EQ(prompts.windowShown, std::vector<bool>{true});
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0].caption, "Notice");
         EXPECT_EQ(prompts.shown[0].text, text);
