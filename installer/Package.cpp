@@ -94,9 +94,8 @@ std::string walk_install_dir(const std::string& dir) {
     std::string path;
     if (dir.empty() || dir[0] != '/') {
         std::error_code ec;
-        path = std::filesystem::current_path(ec);
-        if (ec)
-            path = ".";
+        const std::filesystem::path cwd = std::filesystem::current_path(ec);
+        path = ec ? std::string(1, '.') : cwd.string();
     }
     size_t start = 0;
     while (start <= dir.size()) {
