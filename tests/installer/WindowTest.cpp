@@ -60,6 +60,13 @@ protected:
     }
 };
 
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (std::string_view p : parts)
+        s.append(p);
+    return s;
+}
+
 QImage Grab() {
     return carvello::main_window->grab().toImage();
 }
@@ -92,7 +99,8 @@ TEST_F(WindowTest, WindowShapeAndButton) {
 
     const QImage img = Grab();
     // Separator from x = 8 to W - 9: the end point is left out.
-    EXPECT_EQ(Row(img, 30, 6, w->width() - 7), ".." + std::string(w->width() - 16, '#') + "..");
+    EXPECT_EQ(Row(img, 30, 6, w->width() - 7),
+              Cat({"..", std::string(w->width() - 16, '#'), ".."}));
     // The title and the prompt, and no bar.
     EXPECT_NE(Row(img, 18, 10, 100).find('#'), std::string::npos);
     EXPECT_NE(Row(img, 55, 68, 200).find('#'), std::string::npos);
@@ -114,14 +122,14 @@ TEST_F(WindowTest, BarLengthAndDrawing) {
     QImage img = Grab();
     // Frame from x = 30 to W - 30, fill from x = 32 for `bar` pixels.
     EXPECT_EQ(Row(img, 55, 29, w - 29),
-              ".#." + std::string(bar, '#') + std::string(w - 30 - 32 - bar, '.') + "#.");
-    EXPECT_EQ(Row(img, 50, 29, w - 29), "." + std::string(w - 59, '#') + ".");
-    EXPECT_EQ(Row(img, 51, 29, w - 29), ".#" + std::string(w - 61, '.') + "#.");
+              Cat({".#.", std::string(bar, '#'), std::string(w - 30 - 32 - bar, '.'), "#."}));
+    EXPECT_EQ(Row(img, 50, 29, w - 29), Cat({".", std::string(w - 59, '#'), "."}));
+    EXPECT_EQ(Row(img, 51, 29, w - 29), Cat({".#", std::string(w - 61, '.'), "#."}));
 
     carvello::progress_done = 1000;
     img = Grab();
-    EXPECT_EQ(Row(img, 58, 29, w - 29), ".#." + std::string(w - 63, '#') + ".#.");
-    EXPECT_EQ(Row(img, 59, 29, w - 29), ".#" + std::string(w - 61, '.') + "#.");
+    EXPECT_EQ(Row(img, 58, 29, w - 29), Cat({".#.", std::string(w - 63, '#'), ".#."}));
+    EXPECT_EQ(Row(img, 59, 29, w - 29), Cat({".#", std::string(w - 61, '.'), "#."}));
 }
 
 TEST_F(WindowTest, ReadyInstallingCompleted) {
@@ -171,7 +179,7 @@ TEST_F(WindowTest, ReadyInstallingCompleted) {
     EXPECT_EQ(carvello::progress_total, 100001u);
     EXPECT_EQ(temp.Read("inst/big"), big);
     // A later paint shows the full bar, never the prompt again.
-    EXPECT_EQ(Row(Grab(), 55, 31, w - 30), "." + std::string(w - 63, '#') + ".#");
+    EXPECT_EQ(Row(Grab(), 55, 31, w - 30), Cat({".", std::string(w - 63, '#'), ".#"}));
     EXPECT_TRUE(prompts.shown.empty());
 }
 
