@@ -9,6 +9,10 @@ function(kw_add_test name)
   if(KT_GUI)
     target_link_libraries(${name} PRIVATE GTest::gtest Qt6::Test)
     set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # Listing the cases at build time runs the program too, and it must not
+    # need a display either.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "env;QT_QPA_PLATFORM=offscreen")
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
     set(props "")

@@ -5,6 +5,7 @@
 #include <bzlib.h>
 #include <climits>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -178,6 +179,19 @@ bool read_package_string(std::string& text) {
     return read_exact(text.data(), text.size());
 }
 
+namespace {
+
+// The package carries no permissions. A program (a native executable or a
+// script) must still be runnable once installed, as it is where the type of
+// a file decides that, so those two are recognised by their first bytes.
+bool looks_executable(std::string_view head) {
+    return head.starts_with("\x7f"
+                            "ELF") ||
+           head.starts_with("#!");
+}
+
+} // namespace
+
 SetupResult extract_file_entry(uint32_t size, const std::string& path,
                                const std::function<void()>& draw_progress) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -185,6 +199,8 @@ SetupResult extract_file_entry(uint32_t size, const std::string& path,
         return failure(SetupResult::CannotCreate, path);
     std::vector<char> buffer(CHUNK_SIZE);
     SetupResult result;
+    bool executable = false;
+    bool first = true;
     while (size > 0 && result.ok()) {
         uint32_t chunk = std::min(size, CHUNK_SIZE);
         if (!read_exact(buffer.data(), chunk)) {
@@ -192,6 +208,9 @@ SetupResult extract_file_entry(uint32_t size, const std::string& path,
         } else if (std::fwrite(buffer.data(), 1, chunk, file) != chunk) {
             result = failure(SetupResult::CannotCreate, path);
         } else {
+            if (first)
+                executable = looks_executable(std::string_view(buffer.data(), chunk));
+            first = false;
             size -= chunk;
             progress_done += chunk;
             if (draw_progress)
@@ -200,6 +219,11 @@ SetupResult extract_file_entry(uint32_t size, const std::string& path,
     }
     if (std::fclose(file) != 0 && result.ok())
         result = failure(SetupResult::CannotCreate, path);
+    if (result.ok() && executable) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(path.c_str(), 0777 & ~mask);
+    }
     return result;
 }
 

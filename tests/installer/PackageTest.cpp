@@ -89,6 +89,32 @@ TEST_F(PackageTest, ExistingFilesAreReplacedAndFoldersReused) {
     EXPECT_EQ(temp.Read("inst/d/g.txt"), "g");
 }
 
+// The package has no permissions: programs and scripts are made runnable by
+// their first bytes, everything else stays a plain file.
+TEST_F(PackageTest, ProgramsAndScriptsBecomeExecutable) {
+    const std::string elf = std::string("\x7f"
+                                        "ELF\x02\x01",
+                                        6) +
+                            kwtest::SomeBytes(40000, 5);
+    ASSERT_TRUE(OpenBody(Body("T", "inst", "")
+                             .File("kweftora", elf)
+                             .File("start.sh", "#!/bin/sh\nexit 0\n")
+                             .File("readme.txt", "#not a script")
+                             .File("empty", ""),
+                         static_cast<uint32_t>(elf.size() + 18 + 13))
+                    .ok());
+    ASSERT_TRUE(Install().ok());
+    auto runnable = [&](const char* name) {
+        return (fs::status(temp.path() / "inst" / name).permissions() & fs::perms::owner_exec) !=
+               fs::perms::none;
+    };
+    EXPECT_TRUE(runnable("kweftora"));
+    EXPECT_TRUE(runnable("start.sh"));
+    EXPECT_FALSE(runnable("readme.txt"));
+    EXPECT_FALSE(runnable("empty"));
+    EXPECT_EQ(temp.Read("inst/kweftora"), elf);
+}
+
 TEST_F(PackageTest, InstallDirectoryForms) {
     const std::string abs = temp.path().string() + "/abs";
     struct Row {
