@@ -1,0 +1,45 @@
+// The settings file "config.txt" as the main window reads it at start-up and
+// writes it at shut-down: the window's bounds, its maximised state and a
+// caption prefix. Plain rules over the store; the window applies them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TKrnDataStorage;
+
+// The settings file, relative to the current directory.
+extern const char* const SettingsFileName;
+
+// What start-up takes from the settings.
+struct TWindowSettings {
+    std::int32_t Left = 10;
+    std::int32_t Top = 10;
+    std::int32_t Width = 600;
+    std::int32_t Height = 400;
+    bool Maximized = false; // only the exact value "Yes" gives true
+    std::string TitlePrefix;
+};
+
+// Reads WindowLeft, WindowTop, WindowWidth, WindowHeight, WindowMaximized and
+// TitlePrefix from the root. A missing key, or a bound that is not an optional
+// sign followed by digits within the 32-bit signed range, gives the default.
+TWindowSettings ReadWindowSettings(const TKrnDataStorage& config);
+
+// What shut-down writes: the normal bounds, even when maximised.
+struct TWindowState {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    bool Maximized = false;
+    std::int32_t PageListWidth = 0;
+};
+
+// Sets WindowLeft, WindowTop, WindowWidth, WindowHeight, WindowMaximized
+// ("Yes" or "No") and PageListWidth, in this order: keys already present keep
+// their places, the others are appended; every other entry is left alone.
+void WriteWindowSettings(TKrnDataStorage& config, const TWindowState& state);
+
+// The main window's caption: the prefix joined directly to the program name.
+std::string MainWindowCaption(const std::string& titlePrefix);
