@@ -1,0 +1,84 @@
+#include "platform/qt/ListBox.h"
+
+#include "platform/qt/QtText.h"
+
+#include <stdexcept>
+
+namespace kw {
+
+namespace {
+
+// Sets a flag for the lifetime of a scope.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = old_; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+} // namespace
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::SelectionChanged);
+}
+
+int ListBox::ItemIndex() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+void ListBox::SetItemIndex(int index) {
+    if (index < -1 || index >= count())
+        throw std::out_of_range("List index (" + std::to_string(index) + ") out of bounds");
+    {
+        FlagGuard guard(inCode_);
+        if (index == -1) {
+            clearSelection();
+            setCurrentRow(-1);
+        } else {
+            setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        }
+    }
+    if (OnSelectionChange)
+        OnSelectionChange(false);
+}
+
+void ListBox::Clear() {
+    FlagGuard guard(inCode_);
+    clear();
+}
+
+void ListBox::AddItem(const std::string& text) {
+    FlagGuard guard(inCode_);
+    addItem(ToQt(text));
+}
+
+std::string ListBox::Item(int index) const {
+    const QListWidgetItem* it = item(index);
+    if (!it)
+        throw std::out_of_range("List index (" + std::to_string(index) + ") out of bounds");
+    return FromQt(it->text());
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    // Ctrl with a click or the space bar would deselect the item; the page
+    // list relies on a selection that only code can take away.
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return flags;
+}
+
+void ListBox::SelectionChanged() {
+    if (!inCode_ && OnSelectionChange)
+        OnSelectionChange(true);
+}
+
+} // namespace kw

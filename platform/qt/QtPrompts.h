@@ -1,0 +1,22 @@
+// The prompts of the running program: modal Qt dialogs owned by the window
+// that is active when they are shown. The only code that opens a message
+// box or an input box.
+#pragma once
+
+#include "platform/Prompts.h"
+
+namespace kw {
+
+class QtPrompts : public Prompts {
+public:
+    // A box with the text and an OK button, titled with the application title.
+    void ShowMessage(const std::string& text) override;
+    // Yes and No, Yes the default; the question icon only when asked for.
+    // Only an answer of No gives false.
+    bool AskYesNo(const std::string& caption, const std::string& text, bool questionIcon) override;
+    // One line of text filled with `value`, with OK and Cancel.
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override;
+};
+
+} // namespace kw
