@@ -1,0 +1,19 @@
+// kweftora, the site editor: sets up the application and its prompts, opens
+// the main window and runs until the window is closed. Destroying the window
+// writes the settings.
+#include "editor/forms/TMain.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/QtPrompts.h"
+
+#include <QString>
+
+int main(int argc, char** argv) {
+    kw::Application app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrune Weftora"));
+    kw::QtPrompts prompts;
+    kw::ScopedPrompts usePrompts(prompts);
+
+    TMain window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,84 @@
+// The main window: it owns the open site and the settings for the whole run,
+// shows the page list beside the code area, and every command of the program
+// is one of its handlers. Its layout is TMain.ui; what it does to data is in
+// the widget-free rules of editor/Settings.h, editor/MainRules.h and
+// editor/SiteModel.h, which this class only connects to the widgets.
+#pragma once
+
+#include "editor/SiteModel.h"
+#include "store/DataStorageUnit.h"
+
+#include <QMainWindow>
+#include <QStyle>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class TMain;
+}
+
+class TMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creates the window and runs FormCreate: extras catalogue, settings,
+    // an empty untitled site and the welcome text. Sets the global Main.
+    explicit TMain(QWidget* parent = nullptr);
+    // Runs FormDestroy: the settings go back to "config.txt". The site is
+    // neither saved nor asked about.
+    ~TMain() override;
+
+    // The settings store; exists for the window's whole life.
+    std::unique_ptr<TKrnDataStorage> Config;
+    // The site and the model operations on it.
+    TSiteModel Model;
+    TSite& Site = Model.Site;
+    // The page whose code the code area shows, or -1. Between commands it
+    // equals the page list's selected index.
+    std::int32_t CurrentPage = -1;
+    // The open site file; empty until opened from or saved to a file.
+    std::string SiteFileName;
+
+    void LoadSettings();
+    void SaveSettings();
+    // Refills the page list from the site's pages; runs no selection handler
+    // and leaves nothing selected.
+    void RefreshPageList();
+    // The selection handler: commits the code area into page CurrentPage and
+    // shows the page now selected. Called with the selection unchanged, it
+    // commits the code area before the site is read.
+    void PageListSelectionChange(bool user = false);
+    // Draws page list item `index` into `rect` of `canvas`.
+    void PageListDrawItem(QPainter& canvas, int index, const QRect& rect,
+                          QStyle::State state) const;
+
+    // The site operations, with the window's side of them.
+    void NewSite();
+    void SetDefaultTheme();
+    void AddNewPage();
+    std::string MakePageID() const;
+    void DeletePage(int index);
+
+    std::string StatusText() const;
+    void SetStatusText(const std::string& text);
+    std::string TopBarCaption() const;
+    void SetTopBarCaption(const std::string& text);
+    // The code area's text, CR LF between lines.
+    std::string CodeAreaText() const;
+    void SetCodeAreaText(const std::string& text);
+
+protected:
+    // Keeps menu hovering from wiping the status text: the status bar shows
+    // one text that only the program sets.
+    bool event(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+
+    std::unique_ptr<Ui::TMain> ui;
+};
+
+// The one main window, set while it exists; the other forms reach the site
+// through it.
+extern TMain* Main;
