@@ -1,8 +1,8 @@
 #include "editor/Settings.h"
 
+#include "catalogue/ExtrasCatalogue.h"
 #include "store/DataStorageUnit.h"
 
-#include <charconv>
 #include <string_view>
 
 const char* const SettingsFileName = "config.txt";
@@ -16,14 +16,7 @@ bool ParseDecimal(std::string_view text, std::int32_t& value) {
         if (!text.empty() && text.front() == '-')
             return false;
     }
-    if (text.empty())
-        return false;
-    std::int32_t parsed = 0;
-    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (err != std::errc() || end != text.data() + text.size())
-        return false;
-    value = parsed;
-    return true;
+    return StrToInt32(text, value);
 }
 
 std::int32_t ReadBound(const TKrnDataStorage& config, std::string_view key, std::int32_t def) {
