@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QWindowStateChangeEvent>
 
 TMain* Main = nullptr;
 
@@ -82,6 +83,7 @@ void TMain::LoadSettings() {
     const TWindowSettings s = ReadWindowSettings(*Config);
     move(s.Left, s.Top);
     resize(s.Width, s.Height);
+    normalBounds_ = QRect(s.Left, s.Top, s.Width, s.Height);
     if (s.Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     setWindowTitle(kw::ToQt(MainWindowCaption(s.TitlePrefix)));
@@ -90,15 +92,11 @@ void TMain::LoadSettings() {
 void TMain::SaveSettings() {
     TWindowState state;
     state.Maximized = isMaximized();
-    // Left and top are the frame's position, width and height the client
-    // area's size, as they were applied; a maximised window reports the
-    // bounds it returns to.
-    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-    const QRect normal = normalGeometry();
-    state.Left = normal.x() - frameOffset.x();
-    state.Top = normal.y() - frameOffset.y();
-    state.Width = normal.width();
-    state.Height = normal.height();
+    const QRect bounds = state.Maximized ? normalBounds_ : QRect(pos(), size());
+    state.Left = bounds.x();
+    state.Top = bounds.y();
+    state.Width = bounds.width();
+    state.Height = bounds.height();
     state.PageListWidth = ui->PageList->width();
     WriteWindowSettings(*Config, state);
 }
@@ -199,6 +197,36 @@ std::string TMain::CodeAreaText() const {
 
 void TMain::SetCodeAreaText(const std::string& text) {
     kw::SetPlainText(*ui->PageCode, text);
+}
+
+void TMain::RememberNormalBounds() {
+    constexpr Qt::WindowStates notNormal =
+        Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (isVisible() && !(windowState() & notNormal))
+        normalBounds_ = QRect(pos(), size());
+}
+
+void TMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    RememberNormalBounds();
+}
+
+void TMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    RememberNormalBounds();
+}
+
+void TMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    constexpr Qt::WindowStates notNormal =
+        Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & notNormal)) {
+        move(normalBounds_.topLeft());
+        resize(normalBounds_.size());
+    }
 }
 
 bool TMain::event(QEvent* event) {

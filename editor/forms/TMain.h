@@ -71,12 +71,22 @@ protected:
     // Keeps menu hovering from wiping the status text: the status bar shows
     // one text that only the program sets.
     bool event(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
     void FormDestroy();
 
+    void RememberNormalBounds();
+
     std::unique_ptr<Ui::TMain> ui;
+    // The bounds the window has, or returns to, in its normal state: the
+    // frame's position and the client area's size. Kept here because a
+    // window that opens maximised has never had normal bounds on the
+    // windowing system's side.
+    QRect normalBounds_;
 };
 
 // The one main window, set while it exists; the other forms reach the site
