@@ -1,0 +1,262 @@
+#include "platform/FileSystem.h"
+#include "platform/qt/ListBox.h"
+#include "platform/qt/QtPrompts.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/StandardFolders.h"
+
+#include <QBuffer>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Runs `act` on the modal dialog as soon as one is showing.
+void WhenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start(10);
+}
+
+// A list box of `n` items that records every run of its handler.
+struct RecordingList {
+    explicit RecordingList(int n) {
+        for (int i = 0; i < n; ++i)
+            list.AddItem("Item " + std::to_string(i));
+        list.OnSelectionChange = [this](bool user) { calls.push_back({user, list.ItemIndex()}); };
+        list.resize(127, 200);
+        list.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&list));
+    }
+    struct Call {
+        bool user;
+        int index;
+        bool operator==(const Call&) const = default;
+    };
+    QPoint Centre(int row) { return list.visualItemRect(list.item(row)).center(); }
+
+    kw::ListBox list;
+    std::vector<Call> calls;
+};
+
+} // namespace
+
+TEST(ListBox, AssigningAnIndexAlwaysRunsTheHandler) {
+    RecordingList r(3);
+    r.list.SetItemIndex(1);
+    r.list.SetItemIndex(1);
+    r.list.SetItemIndex(-1);
+    r.list.SetItemIndex(-1);
+    r.list.SetItemIndex(2);
+    const std::vector<RecordingList::Call> expected = {
+        {false, 1}, {false, 1}, {false, -1}, {false, -1}, {false, 2}};
+    EXPECT_EQ(r.calls, expected);
+    EXPECT_EQ(r.list.ItemIndex(), 2);
+}
+
+TEST(ListBox, RefillingRunsNoHandlerAndSelectsNothing) {
+    RecordingList r(3);
+    r.list.SetItemIndex(2);
+    r.calls.clear();
+    r.list.Clear();
+    EXPECT_EQ(r.list.ItemIndex(), -1);
+    r.list.AddItem("A");
+    r.list.AddItem("B");
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_EQ(r.list.ItemIndex(), -1);
+    EXPECT_EQ(r.list.Count(), 2);
+    EXPECT_EQ(r.list.Item(1), "B");
+}
+
+TEST(ListBox, IndexOutsideTheListIsAnError) {
+    RecordingList r(2);
+    for (int bad : {2, 3, -2}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(r.list.SetItemIndex(bad), std::out_of_range);
+    }
+    EXPECT_TRUE(r.calls.empty());
+
+    RecordingList empty(0);
+    EXPECT_THROW(empty.list.SetItemIndex(0), std::out_of_range);
+    empty.list.SetItemIndex(-1);
+    EXPECT_EQ(empty.calls.size(), 1u);
+}
+
+TEST(ListBox, UserChangesRunTheHandlerOnce) {
+    RecordingList r(3);
+    QTest::mouseClick(r.list.viewport(), Qt::LeftButton, {}, r.Centre(1));
+    // A click on the selected item changes nothing.
+    QTest::mouseClick(r.list.viewport(), Qt::LeftButton, {}, r.Centre(1));
+    r.list.setFocus();
+    QTest::keyClick(&r.list, Qt::Key_Down);
+    const std::vector<RecordingList::Call> expected = {{true, 1}, {true, 2}};
+    EXPECT_EQ(r.calls, expected);
+}
+
+TEST(ListBox, UserCannotRemoveTheSelection) {
+    RecordingList r(3);
+    r.list.SetItemIndex(1);
+    r.calls.clear();
+    QTest::mouseClick(r.list.viewport(), Qt::LeftButton, Qt::ControlModifier, r.Centre(1));
+    r.list.setFocus();
+    QTest::keyClick(&r.list, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(r.list.ItemIndex(), 1);
+    EXPECT_TRUE(r.calls.empty());
+}
+
+TEST(QtText, EveryByteSurvivesAWidget) {
+    std::string all;
+    for (int c = 0; c < 256; ++c)
+        all += static_cast<char>(c);
+    EXPECT_EQ(kw::FromQt(kw::ToQt(all)), all);
+    EXPECT_EQ(kw::ToQt("\xe9"), QString(QChar(0xe9)));
+    // Beyond 8 bits there is no byte to keep.
+    EXPECT_EQ(kw::FromQt(QStringLiteral(u"a\u20acb")), "a?b");
+}
+
+TEST(QtText, CodeAreaHoldsCrLfText) {
+    struct Row {
+        const char* name;
+        std::string stored;
+        std::string back;
+    } rows[] = {
+        {"CR LF lines", "one\r\ntwo\r\n\r\nthree", "one\r\ntwo\r\n\r\nthree"},
+        {"trailing line end", "one\r\n", "one\r\n"},
+        {"lone LF and CR", "a\nb\rc", "a\r\nb\r\nc"},
+        {"CR CR LF", "a\r\r\nb", "a\r\n\r\nb"},
+        {"8-bit text", "caf\xe9\xa0\xff\ttab", "caf\xe9\xa0\xff\ttab"},
+        {"empty", "", ""},
+    };
+    QPlainTextEdit edit;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kw::SetPlainText(edit, row.stored);
+        EXPECT_EQ(kw::PlainTextOf(edit), row.back);
+    }
+}
+
+TEST(QtText, TypedLineBreaksBecomeCrLf) {
+    QPlainTextEdit edit;
+    edit.show();
+    edit.setFocus();
+    QTest::keyClicks(&edit, QStringLiteral("one"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClicks(&edit, QStringLiteral("two"));
+    QTest::keyClick(&edit, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&edit, QStringLiteral("three"));
+    EXPECT_EQ(kw::PlainTextOf(edit), "one\r\ntwo\r\nthree");
+}
+
+TEST(QtPrompts, MessageHasTheTextAndOneOkButton) {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Title Here"));
+    QString text, title;
+    int buttons = 0;
+    WhenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        title = box->windowTitle();
+        buttons = static_cast<int>(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    });
+    kw::QtPrompts().ShowMessage("Warning! Extra \"x\" was not found.");
+    EXPECT_EQ(text, QStringLiteral("Warning! Extra \"x\" was not found."));
+    EXPECT_EQ(title, QStringLiteral("Title Here"));
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST(QtPrompts, YesNoQuestionDefaultsToYes) {
+    for (bool questionIcon : {true, false}) {
+        for (auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+            SCOPED_TRACE(std::to_string(questionIcon) + " " + std::to_string(answer));
+            QMessageBox::Icon icon{};
+            QString caption, text;
+            bool yesIsDefault = false;
+            WhenModal([&, answer](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(box, nullptr);
+                icon = box->icon();
+                caption = box->windowTitle();
+                text = box->text();
+                yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
+                EXPECT_EQ(box->buttons().size(), 2);
+                box->button(answer)->click();
+            });
+            const bool result = kw::QtPrompts().AskYesNo("Confirm", "Quit?", questionIcon);
+            EXPECT_EQ(result, answer == QMessageBox::Yes);
+            EXPECT_EQ(icon, questionIcon ? QMessageBox::Question : QMessageBox::NoIcon);
+            EXPECT_EQ(caption, QStringLiteral("Confirm"));
+            EXPECT_EQ(text, QStringLiteral("Quit?"));
+            EXPECT_TRUE(yesIsDefault);
+        }
+    }
+}
+
+TEST(QtPrompts, InputQueryGivesTheEditedTextOnlyOnOk) {
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        QString caption, label, initial;
+        WhenModal([&, ok](QWidget* w) {
+            auto* dialog = qobject_cast<QInputDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            caption = dialog->windowTitle();
+            label = dialog->labelText();
+            QLineEdit* line = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(line, nullptr);
+            initial = line->text();
+            line->setText(QStringLiteral("Renamed \u00e9"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        std::string value = "Untitled Page";
+        kw::QtPrompts prompts;
+        EXPECT_EQ(prompts.InputQuery("Rename page", "New name:", value), ok);
+        EXPECT_EQ(value, ok ? "Renamed \xe9" : "Untitled Page");
+        EXPECT_EQ(caption, QStringLiteral("Rename page"));
+        EXPECT_EQ(label, QStringLiteral("New name:"));
+        EXPECT_EQ(initial, QStringLiteral("Untitled Page"));
+    }
+}
+
+TEST(StandardFolders, DocumentsFolderInProgramPathForm) {
+    const std::string docs = kw::DocumentsFolder();
+    ASSERT_FALSE(docs.empty());
+    EXPECT_EQ(docs.find('/'), std::string::npos);
+    EXPECT_NE(docs.back(), '\\');
+    EXPECT_EQ(kw::NativePath(docs),
+              kw::PathFromQt(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+}
+
+TEST(PictureFormats, JpegCanBeReadAndWritten) {
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    EXPECT_TRUE(formats.contains("jpg"));
+    EXPECT_TRUE(formats.contains("jpeg"));
+
+    QImage shot(32, 24, QImage::Format_RGB32);
+    shot.fill(QColor(0x31, 0x5A, 0x7B));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(shot.save(&buffer, "JPG"));
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(buffer.data(), "JPG"));
+    EXPECT_EQ(back.size(), shot.size());
+}
