@@ -1,3 +1,4 @@
+#include "catalogue/ExtrasCatalogue.h"
 #include "editor/forms/TMain.h"
 #include "platform/Prompts.h"
 #include "platform/qt/ListBox.h"
@@ -76,6 +77,18 @@ TEST_F(MainWindowTest, FirstStartWithoutSettings) {
     w.reset();
     EXPECT_EQ(Main, nullptr);
     EXPECT_EQ(dir.Read("config.txt"), kSixKeys);
+}
+
+TEST_F(MainWindowTest, StartUpBuildsTheExtrasCatalogueAndGoesOnPastBadOnes) {
+    dir.Write("extras/bad/info.txt", "Sub;#root# \"\";\r\nTitle \"no name\";\r\nEnd\r\n");
+    dir.Write("extras/good/info.txt", "Sub;#root# \"\";\r\nName \"good\";\r\nEnd\r\n");
+    ExtrasCatalogue.clear();
+    auto w = Start();
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"Extra module in extras\\bad has invalid info.txt file"});
+    ASSERT_EQ(ExtrasCatalogue.size(), 1u);
+    EXPECT_EQ(ExtrasCatalogue[0].Name, "good");
+    EXPECT_EQ(w->StatusText(), "Welcome to Kestrune Nortide!");
 }
 
 TEST_F(MainWindowTest, OtherEntriesAndTitlePrefixSurvive) {

@@ -123,6 +123,18 @@ TEST(ListBox, UserCannotRemoveTheSelection) {
     EXPECT_TRUE(r.calls.empty());
 }
 
+TEST(Application, ErrorInAHandlerIsShownAndTheLoopGoesOn) {
+    kw::ScriptedPrompts prompts;
+    kw::ScopedPrompts usePrompts(prompts);
+    bool later = false;
+    QTimer::singleShot(0, [] { throw kw::IoError("site.weftorasite", "No space left on device"); });
+    QTimer::singleShot(5, [&] { later = true; });
+    QTest::qWait(50);
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"site.weftorasite: No space left on device"});
+    EXPECT_TRUE(later);
+}
+
 TEST(QtText, EveryByteSurvivesAWidget) {
     std::string all;
     for (int c = 0; c < 256; ++c)
