@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <bzlib.h>
 #include <climits>
+#include <fcntl.h>
 #include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace carvello {
@@ -74,6 +76,11 @@ bool valid_entry_name(const std::string& name) {
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
+// A header text is a path or a command line, which cannot hold a NUL.
+bool has_nul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
+}
+
 SetupResult failure(SetupResult::Kind kind, std::string path = {}) {
     return SetupResult{kind, std::move(path)};
 }
@@ -87,12 +94,26 @@ std::string with_final_separator(const std::string& dir) {
     return dir + (last != std::string::npos && dir[last] == '/' ? '/' : '\\');
 }
 
+// Makes sure `path` is a folder of its own: a symbolic link there is replaced
+// by a folder, so nothing below it can land outside the install directory.
+bool make_folder(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        if (!S_ISLNK(st.st_mode) || unlink(path.c_str()) != 0)
+            return false;
+    }
+    return mkdir(path.c_str(), 0777) == 0;
+}
+
 // Walks the install directory from the current directory, or from the root
 // when it begins with "/"; "\" and "/" both separate, empty components are
-// skipped, missing folders are made. A folder that cannot be made shows up as
-// the first file that cannot be created.
-std::string walk_install_dir(const std::string& dir) {
-    std::string path;
+// skipped, missing folders are made. Links the chosen directory passes
+// through are the user's own and are followed. Returns false, with `path`
+// naming the folder, when one cannot be made.
+bool walk_install_dir(const std::string& dir, std::string& path) {
+    path.clear();
     if (dir.empty() || dir[0] != '/') {
         std::error_code ec;
         const std::filesystem::path cwd = std::filesystem::current_path(ec);
@@ -107,12 +128,15 @@ std::string walk_install_dir(const std::string& dir) {
             path += '/';
             path.append(dir, start, end - start);
             struct stat st;
-            if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-                mkdir(path.c_str(), 0777);
+            if ((stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) &&
+                mkdir(path.c_str(), 0777) != 0)
+                return false;
         }
         start = end + 1;
     }
-    return path.empty() ? std::string("/") : path;
+    if (path.empty())
+        path.push_back('/');
+    return true;
 }
 
 } // namespace
@@ -158,7 +182,8 @@ SetupResult open_package(const std::string& path, uint32_t offset) {
             total_file_bytes = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
             payload_stream = BZ2_bzReadOpen(&bz_error, package_file, 0, 1, nullptr, 0);
             if (!payload_stream || !read_package_string(package_title) ||
-                !read_package_string(install_dir) || !read_package_string(run_command))
+                !read_package_string(install_dir) || !read_package_string(run_command) ||
+                has_nul(package_title) || has_nul(install_dir) || has_nul(run_command))
                 result = failure(SetupResult::DataError);
         }
     }
@@ -168,6 +193,10 @@ SetupResult open_package(const std::string& path, uint32_t offset) {
 }
 
 SetupResult open_package() {
+    // A program that was never packed still holds the offset 0 and has no
+    // package after it.
+    if (payload_offset() == 0)
+        return failure(SetupResult::MissingData);
     return open_package("/proc/self/exe", payload_offset());
 }
 
@@ -194,9 +223,18 @@ bool looks_executable(std::string_view head) {
 
 SetupResult extract_file_entry(uint32_t size, const std::string& path,
                                const std::function<void()>& draw_progress) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    // A symbolic link in the install directory is replaced, never written
+    // through, so the content cannot land outside it.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        unlink(path.c_str());
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!file) {
+        if (fd >= 0)
+            close(fd);
         return failure(SetupResult::CannotCreate, path);
+    }
     std::vector<char> buffer(CHUNK_SIZE);
     SetupResult result;
     bool executable = false;
@@ -229,7 +267,10 @@ SetupResult extract_file_entry(uint32_t size, const std::string& path,
 
 SetupResult install_package(const std::function<void()>& draw_progress) {
     install_dir = with_final_separator(install_dir);
-    installed_path = walk_install_dir(install_dir);
+    std::string top;
+    if (!walk_install_dir(install_dir, top))
+        return failure(SetupResult::CannotCreate, top);
+    installed_path = top;
 
     // The folder entries have entered, as lengths of `current` to go back to.
     std::string current = installed_path;
@@ -255,7 +296,8 @@ SetupResult install_package(const std::function<void()>& draw_progress) {
                 return failure(SetupResult::DataError);
             entered.push_back(current.size());
             current += '/' + name;
-            mkdir(current.c_str(), 0777); // an existing folder is reused
+            if (!make_folder(current)) // an existing folder is reused
+                return failure(SetupResult::CannotCreate, current);
             break;
         }
         case ENTRY_UP:

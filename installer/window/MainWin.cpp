@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace carvello {
 
@@ -56,7 +57,10 @@ void paint_progress(QPainter& dc) {
     const uint32_t bar =
         progress_bar_length(static_cast<uint32_t>(w), progress_done, progress_total);
     draw_frame_rect(dc, 30, 50, w - 30, 60);
-    fill_rect_lines(dc, 32, 52, 32 + static_cast<int>(bar), 58);
+    // A damaged total smaller than the content would push the bar out of
+    // its frame.
+    const int inside = std::max(w - 63, 0);
+    fill_rect_lines(dc, 32, 52, 32 + static_cast<int>(std::min<uint32_t>(bar, inside)), 58);
 }
 
 class MainWin : public QWidget {

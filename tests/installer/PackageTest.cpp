@@ -233,10 +233,17 @@ TEST_F(PackageTest, DamagedCompressedStreamIsADataError) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetupResult opened = Open(row.bytes);
-        if (opened.ok())
-            EXPECT_EQ(Install().text(), "Data error");
-        else
+        if (!opened.ok()) {
             EXPECT_EQ(opened.text(), "Data error");
+            continue;
+        }
+        // A damaged block is detected only at its end, after its garbage has
+        // been read as entries; those may already fail to be created.
+        SetupResult installed = Install();
+        EXPECT_FALSE(installed.ok());
+        if (installed.kind != SetupResult::CannotCreate) {
+            EXPECT_EQ(installed.text(), "Data error");
+        }
     }
 }
 
@@ -257,6 +264,8 @@ TEST_F(PackageTest, OpeningFailures) {
         EXPECT_EQ(carvello::package_file, nullptr);
     }
     EXPECT_EQ(carvello::open_package(temp.File("no-such-installer"), 0).text(), "Package error");
+    // Header texts are paths and command lines and cannot hold a NUL.
+    EXPECT_EQ(OpenBody(Body("T", std::string("inst\0zzz", 8), "")).text(), "Data error");
 }
 
 TEST_F(PackageTest, FileThatCannotBeCreatedStopsTheInstallation) {
@@ -267,10 +276,32 @@ TEST_F(PackageTest, FileThatCannotBeCreatedStopsTheInstallation) {
     EXPECT_EQ(r.text(), "Cannot create " + (temp.path() / "inst/taken").string());
     EXPECT_FALSE(fs::exists(temp.path() / "inst/after"));
 
-    // An install directory blocked by a file surfaces at its first file.
+    // A folder that cannot be made stops the installation at once, also
+    // when no file would have gone into it.
     temp.Write("blocked", "a file, not a folder");
-    ASSERT_TRUE(OpenBody(Body("T", "blocked\\sub", "").File("f", "x"), 1).ok());
-    EXPECT_EQ(Install().text(), "Cannot create " + (temp.path() / "blocked/sub/f").string());
+    ASSERT_TRUE(OpenBody(Body("T", "blocked\\sub", "").Dir("d").Up(), 0).ok());
+    EXPECT_EQ(Install().text(), "Cannot create " + (temp.path() / "blocked").string());
+    temp.Write("inst/after", "a file where the folder goes");
+    ASSERT_TRUE(OpenBody(Body("T", "inst", "").Dir("after").Up(), 0).ok());
+    EXPECT_EQ(Install().text(), "Cannot create " + (temp.path() / "inst/after").string());
+}
+
+// Links already in the install directory are replaced, never followed, so a
+// package cannot write outside it through them.
+TEST_F(PackageTest, LinksInTheInstallDirectoryAreReplaced) {
+    temp.Write("outside/target", "keep me");
+    fs::create_directories(temp.path() / "inst");
+    fs::create_symlink(temp.path() / "outside/target", temp.path() / "inst/lnk");
+    fs::create_symlink(temp.path() / "outside", temp.path() / "inst/ldir");
+    ASSERT_TRUE(
+        OpenBody(Body("T", "inst", "").File("lnk", "new").Dir("ldir").File("f", "x").Up(), 4).ok());
+    ASSERT_TRUE(Install().ok()) << Install().text();
+    EXPECT_EQ(temp.Read("outside/target"), "keep me");
+    EXPECT_FALSE(fs::exists(temp.path() / "outside/f"));
+    EXPECT_FALSE(fs::is_symlink(temp.path() / "inst/lnk"));
+    EXPECT_EQ(temp.Read("inst/lnk"), "new");
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(temp.path() / "inst/ldir")));
+    EXPECT_EQ(temp.Read("inst/ldir/f"), "x");
 }
 
 TEST_F(PackageTest, LongTextsAndPathsNeedNoFixedBuffers) {
