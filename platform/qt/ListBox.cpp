@@ -69,9 +69,10 @@ std::string ListBox::Item(int index) const {
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
                                                               const QEvent* event) const {
     const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
-    // Ctrl with a click or the space bar would deselect the item; the page
-    // list relies on a selection that only code can take away.
-    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+    // A click or drag below the last item, or Ctrl with a click or the space
+    // bar, would leave nothing selected; the page list relies on a selection
+    // that only code can take away.
+    if (!index.isValid() || (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
         return QItemSelectionModel::NoUpdate;
     return flags;
 }

@@ -334,6 +334,18 @@ TEST_F(MainWindowTest, SelectingAPageCommitsTheEditedTextIntoThePageShown) {
     EXPECT_EQ(w->TopBarCaption(), "  Editing \"Roses\" of \"Garden\"");
 }
 
+// A caption wider than the window is cut off; it never widens the window.
+TEST_F(MainWindowTest, LongCaptionDoesNotWidenTheWindow) {
+    auto w = Start();
+    w->AddNewPage();
+    w->Site.Pages[0].Title = std::string(300, 'W');
+    w->RefreshPageList();
+    Find<kw::ListBox>(*w, "PageList")->SetItemIndex(0);
+    QApplication::processEvents();
+    EXPECT_EQ(w->width(), 600);
+    EXPECT_LT(w->minimumSizeHint().width(), 600);
+}
+
 TEST_F(MainWindowTest, TextTypedWithNoPageShownIsDropped) {
     auto w = Start();
     w->AddNewPage();

@@ -119,6 +119,13 @@ TEST(ListBox, UserCannotRemoveTheSelection) {
     QTest::mouseClick(r.list.viewport(), Qt::LeftButton, Qt::ControlModifier, r.Centre(1));
     r.list.setFocus();
     QTest::keyClick(&r.list, Qt::Key_Space, Qt::ControlModifier);
+    // Below the last item: no item there to select, so nothing changes.
+    const QPoint below(r.Centre(2).x(), r.list.viewport()->height() - 5);
+    ASSERT_FALSE(r.list.indexAt(below).isValid());
+    QTest::mouseClick(r.list.viewport(), Qt::LeftButton, {}, below);
+    QTest::mousePress(r.list.viewport(), Qt::LeftButton, {}, r.Centre(1));
+    QTest::mouseMove(r.list.viewport(), below);
+    QTest::mouseRelease(r.list.viewport(), Qt::LeftButton, {}, below);
     EXPECT_EQ(r.list.ItemIndex(), 1);
     EXPECT_TRUE(r.calls.empty());
 }
