@@ -341,7 +341,7 @@ TEST_F(MainWindowTest, LongCaptionDoesNotWidenTheWindow) {
     w->Site.Pages[0].Title = std::string(300, 'W');
     w->RefreshPageList();
     Find<kw::ListBox>(*w, "PageList")->SetItemIndex(0);
-    QApplication::processEvents();
+    QTest::qWait(50);
     EXPECT_EQ(w->width(), 600);
     EXPECT_LT(w->minimumSizeHint().width(), 600);
 }
