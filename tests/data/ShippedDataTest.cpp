@@ -1,0 +1,313 @@
+// The data folders shipped with the editor (data/ in the source tree, read in
+// place): every extra enters the catalogue without a message, every theme is
+// complete, every sample site reads back exactly as the editor writes it and
+// builds without a warning, and the help pages link only to each other.
+#include "catalogue/ExtrasCatalogue.h"
+#include "editor/Markup.h"
+#include "editor/PageGeneration.h"
+#include "platform/FileSystem.h"
+#include "platform/Prompts.h"
+#include "store/DataStorageUnit.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const Fragments[] = {"headstart.html", "headend.html",       "bodystart.html",
+                                 "bodyend.html",   "beforecontent.html", "aftercontent.html"};
+
+const char* const Placeholders[] = {
+    "%%TITLE%%",         "%%PAGETITLE%%",        "%%SITETITLE%%",      "%%PAGEFILE%%",
+    "%%BODY%%",          "%%BOTTOMLINE%%",       "%%MENUITEM%%",       "%%MENUITEMURL%%",
+    "%%MENUITEMINFO%%",  "%%MENUITEMNUMBER%%",   "%%MENU%%",           "%%PREVIOUS%%",
+    "%%NEXT%%",          "%%EXTRAS_HEADSTART%%", "%%EXTRAS_HEADEND%%", "%%EXTRAS_BODYSTART%%",
+    "%%EXTRAS_BODYEND%%"};
+
+// The editor reads its data relative to the current directory, so every test
+// runs inside the shipped data folder and leaves it unchanged.
+class ShippedData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        fs::current_path(KW_DATA_DIR);
+        kw::SetCurrentPrompts(&prompts_);
+    }
+    void TearDown() override {
+        kw::SetCurrentPrompts(nullptr);
+        fs::current_path(old_);
+    }
+
+    // The folders directly below `parent`, as the editor lists them.
+    static std::vector<std::string> Folders(const std::string& parent) {
+        std::vector<std::string> names;
+        for (const kw::DirEntry& e : kw::ListDirectory(parent))
+            if (e.isDir && !e.hidden)
+                names.push_back(e.name);
+        return names;
+    }
+
+    static std::string Read(const std::string& path) {
+        std::string bytes;
+        EXPECT_TRUE(kw::ReadWholeFile(path, bytes)) << path;
+        return bytes;
+    }
+
+    // Every line ends with CR LF, the last one included: the bytes the editor
+    // itself would write, so reading them back changes nothing.
+    static void ExpectCrLfLines(const std::string& path, const std::string& bytes) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes.substr(bytes.size() >= 2 ? bytes.size() - 2 : 0), "\r\n");
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\r') {
+                EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "lone CR at " << i;
+            } else if (bytes[i] == '\n') {
+                EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at " << i;
+            }
+        }
+    }
+
+    kw::ScriptedPrompts prompts_;
+
+private:
+    fs::path old_;
+};
+
+TEST_F(ShippedData, EveryExtraLoadsWithoutAMessageAndUsesOnlyItsOwnOptions) {
+    LoadExtras();
+    EXPECT_EQ(prompts_.Messages(), std::vector<std::string>{});
+    const std::vector<std::string> folders = Folders("extras");
+    ASSERT_GE(folders.size(), 3u);
+    ASSERT_EQ(ExtrasCatalogue.size(), folders.size());
+
+    std::set<std::string> names;
+    for (const TExtra& extra : ExtrasCatalogue) {
+        SCOPED_TRACE(extra.Dir);
+        EXPECT_TRUE(names.insert(extra.Name).second) << "duplicate name " << extra.Name;
+        EXPECT_NE(extra.Title, extra.Name) << "no Title";
+        EXPECT_EQ(extra.Info.find("has no information"), std::string::npos);
+        ExpectCrLfLines(extra.Dir + "info.txt", Read(extra.Dir + "info.txt"));
+
+        std::set<std::string> options, used;
+        for (const TExtraOption& option : extra.Options) {
+            options.insert(option.Name);
+            EXPECT_NE(option.Title, option.Name) << "option without Title: " << option.Name;
+            if (option.Kind == otNumber || option.Kind == otSlider) {
+                EXPECT_LE(option.MinValue, option.IntValue) << option.Name;
+                EXPECT_LE(option.IntValue, option.MaxValue) << option.Name;
+            }
+        }
+        int fragments = 0;
+        for (const char* fragment : Fragments) {
+            const std::string path = extra.Dir + fragment;
+            if (!kw::FileExists(path))
+                continue;
+            ++fragments;
+            const std::string code = Read(path);
+            ExpectCrLfLines(path, code);
+            static const std::regex placeholder(R"(\$\$([^$\s]*)\$\$)");
+            for (std::sregex_iterator it(code.begin(), code.end(), placeholder), end; it != end;
+                 ++it) {
+                EXPECT_TRUE(options.count((*it)[1])) << path << " names " << (*it)[0];
+                used.insert((*it)[1]);
+            }
+        }
+        EXPECT_GT(fragments, 0);
+        EXPECT_EQ(used, options) << "every option is put into some fragment";
+        // Anything else in the folder would be a misspelt fragment.
+        for (const kw::DirEntry& e : kw::ListDirectory(extra.Dir)) {
+            const bool known = e.name == "info.txt" ||
+                               std::find(std::begin(Fragments), std::end(Fragments), e.name) !=
+                                   std::end(Fragments);
+            EXPECT_TRUE(known) << "stray file " << e.name;
+        }
+    }
+}
+
+TEST_F(ShippedData, EveryThemeIsCompleteAndUsesOnlyKnownPlaceholders) {
+    const std::vector<std::string> folders = Folders("themes");
+    ASSERT_GE(folders.size(), 2u);
+    std::set<std::string> titles;
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        const std::string dir = "themes\\" + folder + "\\";
+        TKrnDataStorage info;
+        ASSERT_TRUE(info.LoadFromFile(dir + "info.txt"));
+        ExpectCrLfLines(dir + "info.txt", Read(dir + "info.txt"));
+        ASSERT_NE(info.GetEntry("Title"), nullptr);
+        ASSERT_NE(info.GetEntry("Info"), nullptr);
+        const std::string title = info.GetValue("Title");
+        EXPECT_FALSE(title.empty());
+        EXPECT_NE(title, "(default)");
+        EXPECT_TRUE(titles.insert(title).second) << "duplicate title " << title;
+        EXPECT_GT(info.GetValue("Info").size(), 20u);
+
+        const std::string files = info.GetValue("Files");
+        if (!files.empty()) {
+            EXPECT_EQ(files.find_first_of("\\/:"), std::string::npos);
+            EXPECT_FALSE(kw::ListDirectory(dir + files).empty()) << "empty files folder";
+        }
+
+        std::set<std::string> found;
+        for (const char* name : {"template.html", "menuitem.html", "menuitemactive.html"}) {
+            const std::string text = Read(dir + name);
+            ExpectCrLfLines(dir + name, text);
+            static const std::regex placeholder("%%[A-Z_]*%%");
+            for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end;
+                 ++it) {
+                EXPECT_NE(std::find(std::begin(Placeholders), std::end(Placeholders), it->str()),
+                          std::end(Placeholders))
+                    << name << " holds the unknown " << it->str();
+                if (std::string(name) == "template.html")
+                    found.insert(it->str());
+            }
+            if (std::string(name) != "template.html") {
+                EXPECT_NE(text.find("%%MENUITEM%%"), std::string::npos) << name;
+            }
+        }
+        EXPECT_NE(Read(dir + "menuitem.html").find("%%MENUITEMURL%%"), std::string::npos);
+        // Without these a page would lack its content, or extras their place.
+        for (const char* needed :
+             {"%%TITLE%%", "%%BODY%%", "%%MENU%%", "%%BOTTOMLINE%%", "%%EXTRAS_HEADSTART%%",
+              "%%EXTRAS_HEADEND%%", "%%EXTRAS_BODYSTART%%", "%%EXTRAS_BODYEND%%"})
+            EXPECT_TRUE(found.count(needed)) << "template.html lacks " << needed;
+
+        // A baseline JPEG small enough for the dialog to load at once.
+        const std::string shot = Read(dir + "shot.jpg");
+        ASSERT_GT(shot.size(), 4u);
+        EXPECT_EQ(shot.substr(0, 3), "\xFF\xD8\xFF");
+        EXPECT_EQ(shot.substr(shot.size() - 2), "\xFF\xD9");
+        EXPECT_LT(shot.size(), 64u * 1024);
+    }
+}
+
+// The option value text of a site file, checked by the catalogue option's kind.
+bool ValidOptionText(const TExtraOption& option, const std::string& text) {
+    std::int32_t number = 0;
+    switch (option.Kind) {
+    case otString:
+        return true;
+    case otColor:
+        return text == ColorToHTML(HTMLToColor(text));
+    case otBoolean:
+        return StrToInt32(text, number) && (number == 0 || number == 1);
+    default:
+        return StrToInt32(text, number) && number >= option.MinValue && number <= option.MaxValue;
+    }
+}
+
+TEST_F(ShippedData, SampleSitesReadBackUnchangedAndBuildWithoutWarnings) {
+    LoadExtras();
+    ASSERT_EQ(prompts_.Messages(), std::vector<std::string>{});
+    int sites = 0;
+    for (const kw::DirEntry& e : kw::ListDirectory("sites")) {
+        if (e.isDir || !e.name.ends_with(".weftorasite"))
+            continue;
+        ++sites;
+        SCOPED_TRACE(e.name);
+        const std::string bytes = Read("sites\\" + e.name);
+        TKrnDataStorage store;
+        store.LoadFromString(bytes);
+        EXPECT_EQ(store.SaveToString(), bytes) << "not as the editor writes it";
+
+        TSite site;
+        site.Title = store.GetValue("Title");
+        site.BottomLine = store.GetValue("BottomLine");
+        const TKrnDataEntry* pages = store.GetEntry("Pages");
+        ASSERT_NE(pages, nullptr);
+        std::set<std::string> ids;
+        for (const TKrnDataEntry* page = pages->FirstChild; page; page = page->NextSibling) {
+            ASSERT_NE(page->FindChild("Code"), nullptr);
+            const std::string id = page->GetValue("ID");
+            EXPECT_TRUE(std::regex_match(id, std::regex("[0-8]{4}"))) << id;
+            EXPECT_TRUE(ids.insert(id).second) << "duplicate ID " << id;
+            site.Pages.push_back({page->Value, page->GetValue("Code"), id});
+        }
+        EXPECT_GE(site.Pages.size(), 2u);
+
+        // The theme in the file is an installed one, copied as the chooser copies it.
+        const TKrnDataEntry* theme = store.GetEntry("Theme");
+        ASSERT_NE(theme, nullptr);
+        std::string themeDir, files;
+        for (const std::string& folder : Folders("themes")) {
+            TKrnDataStorage info;
+            (void)info.LoadFromFile("themes\\" + folder + "\\info.txt");
+            if (info.GetValue("Title") == theme->Value) {
+                themeDir = "themes\\" + folder + "\\";
+                files = info.GetValue("Files");
+            }
+        }
+        ASSERT_FALSE(themeDir.empty()) << "theme " << theme->Value << " is not installed";
+        EXPECT_EQ(theme->GetValue("FilesDir"), files);
+        EXPECT_EQ(theme->GetValue("Files"), files.empty() ? "" : themeDir + files + "\\");
+        site.Theme.Title = theme->Value;
+        site.Theme.Template = theme->GetValue("Template");
+        site.Theme.MenuItem = theme->GetValue("MenuItem");
+        site.Theme.MenuItemActive = theme->GetValue("MenuItemActive");
+        EXPECT_EQ(site.Theme.Template, ReadTextFile(themeDir + "template.html"));
+        EXPECT_EQ(site.Theme.MenuItem, ReadTextFile(themeDir + "menuitem.html"));
+        EXPECT_EQ(site.Theme.MenuItemActive, ReadTextFile(themeDir + "menuitemactive.html"));
+
+        // Every extra is installed and stores exactly its options, in order.
+        const TKrnDataEntry* extras = store.GetEntry("Extras");
+        ASSERT_NE(extras, nullptr);
+        for (const TKrnDataEntry* x = extras->FirstChild; x; x = x->NextSibling) {
+            const TExtra* extra = FindExtra(x->Value);
+            ASSERT_NE(extra, nullptr) << x->Value;
+            TSiteExtra used{x->Value, {}};
+            const TKrnDataEntry* value = x->FirstChild;
+            for (const TExtraOption& option : extra->Options) {
+                ASSERT_NE(value, nullptr) << x->Value << " lacks " << option.Name;
+                EXPECT_EQ(value->Name, option.Name);
+                EXPECT_TRUE(ValidOptionText(option, value->Value))
+                    << option.Name << " = " << value->Value;
+                TOptionValue v{option.Name, value->Value, 0, HTMLToColor(value->Value)};
+                (void)StrToInt32(value->Value, v.IntValue);
+                used.Values.push_back(v);
+                value = value->NextSibling;
+            }
+            EXPECT_EQ(value, nullptr) << x->Value << " stores more than its options";
+            site.Extras.push_back(used);
+        }
+
+        TBuildContext context;
+        context.Site = &site;
+        context.BottomLineHtml =
+            TranslateMarkup(site.BottomLine, "", site,
+                            [](const std::string& w) { ADD_FAILURE() << "bottom line: " << w; });
+        for (int i = 0; i < static_cast<int>(site.Pages.size()); ++i) {
+            std::string page;
+            GeneratePage(context, i, page);
+            SCOPED_TRACE(site.Pages[i].Title);
+            for (const char* left : {"%%", "$$", "Unknown page", "Error opening"})
+                EXPECT_EQ(page.find(left), std::string::npos) << left;
+        }
+        EXPECT_EQ(prompts_.Messages(), std::vector<std::string>{}) << "markup warnings";
+    }
+    EXPECT_GE(sites, 1);
+}
+
+TEST_F(ShippedData, HelpPagesLinkOnlyToEachOther) {
+    int pages = 0;
+    for (const kw::DirEntry& e : kw::ListDirectory("help")) {
+        if (!e.name.ends_with(".html"))
+            continue;
+        ++pages;
+        const std::string text = Read("help\\" + e.name);
+        static const std::regex link(R"re((?:href|src)="([^"#:]+)")re");
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
+            EXPECT_TRUE(kw::FileExists("help\\" + (*it)[1].str()))
+                << e.name << " links to " << (*it)[1];
+    }
+    EXPECT_TRUE(kw::FileExists("help\\index.html"));
+    EXPECT_GE(pages, 3);
+}
+
+} // namespace
