@@ -38,6 +38,8 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMa
         ui->PageListPopup->popup(ui->PageList->viewport()->mapToGlobal(pos));
     });
     Model.RefreshPageList = [this] { RefreshPageList(); };
+    connect(ui->mSiteSetTheme, &QAction::triggered, this, [this] { mSiteSetThemeClick(); });
+    connect(ui->mSiteSetExtras, &QAction::triggered, this, [this] { mSiteSetExtrasClick(); });
 
     FormCreate();
 }

@@ -59,6 +59,10 @@ public:
     std::string MakePageID() const;
     void DeletePage(int index);
 
+    // Site menu: "Set theme..." and "Set extras..." open their dialogs.
+    void mSiteSetThemeClick();
+    void mSiteSetExtrasClick();
+
     std::string StatusText() const;
     void SetStatusText(const std::string& text);
     std::string TopBarCaption() const;

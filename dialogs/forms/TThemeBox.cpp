@@ -1,0 +1,131 @@
+#include "dialogs/forms/TThemeBox.h"
+
+#include "dialogs/ThemeScan.h"
+#include "editor/forms/TMain.h"
+#include "platform/FileSystem.h"
+#include "platform/Prompts.h"
+#include "platform/qt/QtText.h"
+#include "ui_TThemeBox.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QShowEvent>
+
+TThemeBox* ThemeBox = nullptr;
+
+namespace {
+
+// The size of the stand-in drawn when a screenshot cannot be shown: the
+// size the picture area is laid out with.
+constexpr QSize kShotSize(320, 231);
+
+// The screenshot in `path`, decoded as the kind its extension names, or a
+// null image when it cannot be read as that kind.
+QImage LoadShot(const std::string& path) {
+    const std::string native = kw::NativePath(path);
+    const size_t dot = path.rfind('.');
+    const QByteArray format = dot == std::string::npos
+                                  ? QByteArray()
+                                  : QByteArray(path.substr(dot + 1).c_str()).toLower();
+    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(native)), format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QPixmap NoScreenshot(QSize size) {
+    QPixmap picture(size);
+    picture.fill(Qt::white);
+    QPainter canvas(&picture);
+    canvas.setPen(Qt::black);
+    canvas.setBrush(Qt::white);
+    canvas.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    canvas.drawText(QRect(10, 10, size.width() - 10, size.height() - 10),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    QStringLiteral("No screenshot"));
+    return picture;
+}
+
+} // namespace
+
+TThemeBox::TThemeBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TThemeBox>()) {
+    Q_INIT_RESOURCE(TThemeBox);
+    ThemeBox = this;
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui->ThemeList->OnSelectionChange = [this](bool user) { ThemeListSelectionChange(user); };
+    connect(ui->btOk, &QPushButton::clicked, this, [this] { btOkClick(); });
+    connect(ui->btCancel, &QPushButton::clicked, this, [this] { btCancelClick(); });
+}
+
+TThemeBox::~TThemeBox() {
+    if (ThemeBox == this)
+        ThemeBox = nullptr;
+}
+
+void TThemeBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_ || event->spontaneous())
+        return;
+    shown_ = true;
+    FormShow();
+}
+
+void TThemeBox::FormShow() {
+    ui->ThemeList->Clear();
+    Themes.clear();
+    Themes = ScanThemes();
+    for (const TThemeInfo& theme : Themes)
+        ui->ThemeList->AddItem(theme.Title);
+    ui->ThemeList->AddItem(DefaultThemeTitle);
+
+    const std::string& siteTheme = Main->Site.Theme.Title;
+    const TThemePreselection choice = PreselectTheme(Themes, siteTheme);
+    if (choice.Warn)
+        kw::CurrentPrompts().ShowMessage(ThemeNotInstalledWarning(siteTheme));
+    ui->ThemeList->SetItemIndex(choice.Index);
+}
+
+void TThemeBox::ThemeListSelectionChange(bool /*user*/) {
+    const int i = ui->ThemeList->ItemIndex();
+    if (i < 0)
+        return;
+    ui->Shot->clear();
+    if (static_cast<size_t>(i) == Themes.size()) {
+        kw::SetPlainText(*ui->Info, DefaultThemeDescription);
+        ShowPicture(ui->DefaultShot->pixmap().copy());
+        return;
+    }
+    kw::SetPlainText(*ui->Info, Themes[i].Info);
+    ui->Info->moveCursor(QTextCursor::Start);
+    const QImage shot = LoadShot(Themes[i].ShotFile);
+    ShowPicture(shot.isNull() ? NoScreenshot(kShotSize) : QPixmap::fromImage(shot));
+}
+
+void TThemeBox::ShowPicture(QPixmap picture) {
+    // The frame goes onto the copy shown, never onto a file or the built-in
+    // picture.
+    {
+        QPainter canvas(&picture);
+        canvas.setPen(Qt::black);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(0, 0, picture.width() - 1, picture.height() - 1);
+    }
+    ui->Shot->setPixmap(picture);
+    ui->Shot->resize(picture.size());
+}
+
+void TThemeBox::btOkClick() {
+    const int i = ui->ThemeList->ItemIndex();
+    if (i < 0)
+        return;
+    if (static_cast<size_t>(i) == Themes.size())
+        Main->SetDefaultTheme();
+    else
+        Main->Site.Theme = Themes[i];
+    accept();
+}
+
+void TThemeBox::btCancelClick() {
+    reject();
+}
