@@ -3,6 +3,7 @@
 // complete, every sample site reads back exactly as the editor writes it and
 // builds without a warning, and the help pages link only to each other.
 #include "catalogue/ExtrasCatalogue.h"
+#include "dialogs/ThemeScan.h"
 #include "editor/Markup.h"
 #include "editor/PageGeneration.h"
 #include "platform/FileSystem.h"
@@ -134,6 +135,14 @@ TEST_F(ShippedData, EveryExtraLoadsWithoutAMessageAndUsesOnlyItsOwnOptions) {
 TEST_F(ShippedData, EveryThemeIsCompleteAndUsesOnlyKnownPlaceholders) {
     const std::vector<std::string> folders = Folders("themes");
     ASSERT_GE(folders.size(), 2u);
+    // What the theme chooser makes of them: nothing missing, one files folder.
+    for (const TThemeInfo& theme : ScanThemes()) {
+        SCOPED_TRACE(theme.ShotFile);
+        for (const std::string* text : {&theme.Template, &theme.MenuItem, &theme.MenuItemActive})
+            EXPECT_EQ(text->find("Error opening"), std::string::npos);
+        EXPECT_EQ(theme.FilesDir.empty(), theme.FilesPath.empty());
+        EXPECT_TRUE(kw::FileExists(theme.ShotFile));
+    }
     std::set<std::string> titles;
     for (const std::string& folder : folders) {
         SCOPED_TRACE(folder);
@@ -235,25 +244,16 @@ TEST_F(ShippedData, SampleSitesReadBackUnchangedAndBuildWithoutWarnings) {
         // The theme in the file is an installed one, copied as the chooser copies it.
         const TKrnDataEntry* theme = store.GetEntry("Theme");
         ASSERT_NE(theme, nullptr);
-        std::string themeDir, files;
-        for (const std::string& folder : Folders("themes")) {
-            TKrnDataStorage info;
-            (void)info.LoadFromFile("themes\\" + folder + "\\info.txt");
-            if (info.GetValue("Title") == theme->Value) {
-                themeDir = "themes\\" + folder + "\\";
-                files = info.GetValue("Files");
-            }
-        }
-        ASSERT_FALSE(themeDir.empty()) << "theme " << theme->Value << " is not installed";
-        EXPECT_EQ(theme->GetValue("FilesDir"), files);
-        EXPECT_EQ(theme->GetValue("Files"), files.empty() ? "" : themeDir + files + "\\");
-        site.Theme.Title = theme->Value;
-        site.Theme.Template = theme->GetValue("Template");
-        site.Theme.MenuItem = theme->GetValue("MenuItem");
-        site.Theme.MenuItemActive = theme->GetValue("MenuItemActive");
-        EXPECT_EQ(site.Theme.Template, ReadTextFile(themeDir + "template.html"));
-        EXPECT_EQ(site.Theme.MenuItem, ReadTextFile(themeDir + "menuitem.html"));
-        EXPECT_EQ(site.Theme.MenuItemActive, ReadTextFile(themeDir + "menuitemactive.html"));
+        const std::vector<TThemeInfo> themes = ScanThemes();
+        const TThemePreselection chosen = PreselectTheme(themes, theme->Value);
+        ASSERT_FALSE(chosen.Warn) << "theme " << theme->Value << " is not installed";
+        const TThemeInfo& installed = themes.at(chosen.Index);
+        EXPECT_EQ(theme->GetValue("Files"), installed.FilesPath);
+        EXPECT_EQ(theme->GetValue("FilesDir"), installed.FilesDir);
+        EXPECT_EQ(theme->GetValue("Template"), installed.Template);
+        EXPECT_EQ(theme->GetValue("MenuItem"), installed.MenuItem);
+        EXPECT_EQ(theme->GetValue("MenuItemActive"), installed.MenuItemActive);
+        site.Theme = installed;
 
         // Every extra is installed and stores exactly its options, in order.
         const TKrnDataEntry* extras = store.GetEntry("Extras");
