@@ -49,7 +49,13 @@ QPixmap NoScreenshot(QSize size) {
 } // namespace
 
 TThemeBox::TThemeBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TThemeBox>()) {
-    Q_INIT_RESOURCE(TThemeBox);
+    // The built-in screenshot lives in this static library's resources,
+    // which nothing else would pull into the program.
+    static const bool resourcesLoaded = [] {
+        Q_INIT_RESOURCE(TThemeBox);
+        return true;
+    }();
+    static_cast<void>(resourcesLoaded);
     ThemeBox = this;
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
