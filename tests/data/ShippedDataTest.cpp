@@ -10,6 +10,7 @@
 #include "platform/Prompts.h"
 #include "store/DataStorageUnit.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
@@ -246,6 +247,8 @@ TEST_F(ShippedData, SampleSitesReadBackUnchangedAndBuildWithoutWarnings) {
         ASSERT_NE(theme, nullptr);
         const std::vector<TThemeInfo> themes = ScanThemes();
         const TThemePreselection chosen = PreselectTheme(themes, theme->Value);
+        // After a change to a theme's templates, open the sample site in the
+        // editor, choose its theme again and save it.
         ASSERT_FALSE(chosen.Warn) << "theme " << theme->Value << " is not installed";
         const TThemeInfo& installed = themes.at(chosen.Index);
         EXPECT_EQ(theme->GetValue("Files"), installed.FilesPath);
