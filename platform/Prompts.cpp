@@ -10,15 +10,21 @@ std::string Prompts::InputBox(const std::string& caption, const std::string& pro
     return value;
 }
 
+bool Prompts::OpenFileName(const FileDialogSpec&, std::string&) {
+    return false;
+}
+
+bool Prompts::SaveFileName(const FileDialogSpec&, std::string&) {
+    return false;
+}
+
 namespace {
 
 class SilentPrompts : public Prompts {
 public:
     void ShowMessage(const std::string&) override {}
     bool AskYesNo(const std::string&, const std::string&, bool) override { return false; }
-    bool InputQuery(const std::string&, const std::string&, std::string&) override {
-        return false;
-    }
+    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
 };
 
 SilentPrompts gSilent;
@@ -26,7 +32,9 @@ Prompts* gCurrent = &gSilent;
 
 } // namespace
 
-Prompts& CurrentPrompts() { return *gCurrent; }
+Prompts& CurrentPrompts() {
+    return *gCurrent;
+}
 
 Prompts* SetCurrentPrompts(Prompts* prompts) {
     Prompts* old = gCurrent == &gSilent ? nullptr : gCurrent;
@@ -57,6 +65,27 @@ bool ScriptedPrompts::InputQuery(const std::string& caption, const std::string& 
     inputs.pop_front();
     if (ok)
         value = text;
+    return ok;
+}
+
+bool ScriptedPrompts::OpenFileName(const FileDialogSpec& dialog, std::string& fileName) {
+    return FileAnswer(Shown::OpenFile, dialog, fileName);
+}
+
+bool ScriptedPrompts::SaveFileName(const FileDialogSpec& dialog, std::string& fileName) {
+    return FileAnswer(Shown::SaveFile, dialog, fileName);
+}
+
+bool ScriptedPrompts::FileAnswer(Shown::Kind kind, const FileDialogSpec& dialog,
+                                 std::string& fileName) {
+    shown.push_back({kind, dialog.title, fileName, false});
+    lastFileDialog = dialog;
+    if (files.empty())
+        return false;
+    auto [ok, name] = files.front();
+    files.pop_front();
+    if (ok)
+        fileName = name;
     return ok;
 }
 

@@ -9,6 +9,14 @@
 
 namespace kw {
 
+// What a file dialog shows: its title, one filter entry "Description|*.ext"
+// and the extension added to a name typed without one (".ext").
+struct FileDialogSpec {
+    std::string title;
+    std::string filter;
+    std::string defaultExt;
+};
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -24,6 +32,14 @@ public:
     // the edited text; on Cancel `value` keeps the initial text.
     virtual bool InputQuery(const std::string& caption, const std::string& prompt,
                             std::string& value) = 0;
+
+    // The open-file dialog: the chosen folder and file must exist. It starts
+    // from `fileName` (none when empty); true when a file was chosen, and
+    // then `fileName` holds it. The default answers Cancel.
+    virtual bool OpenFileName(const FileDialogSpec& dialog, std::string& fileName);
+    // The save-file dialog: the folder must exist; an existing file is
+    // chosen without a question. Otherwise as OpenFileName.
+    virtual bool SaveFileName(const FileDialogSpec& dialog, std::string& fileName);
 
     // The plain input box: the edited text on OK, the initial text on Cancel.
     std::string InputBox(const std::string& caption, const std::string& prompt,
@@ -44,27 +60,39 @@ Prompts* SetCurrentPrompts(Prompts* prompts);
 class ScriptedPrompts : public Prompts {
 public:
     struct Shown {
-        enum Kind { Message, YesNo, Input } kind;
-        std::string caption; // empty for messages
-        std::string text;    // message, question or input prompt
+        enum Kind { Message, YesNo, Input, OpenFile, SaveFile } kind;
+        std::string caption; // empty for messages; a file dialog's title
+        std::string text;    // message, question, input prompt, or the file
+                             // name a file dialog starts from
         bool questionIcon = false;
     };
 
     void ShowMessage(const std::string& text) override;
-    bool AskYesNo(const std::string& caption, const std::string& text,
-                  bool questionIcon) override;
+    bool AskYesNo(const std::string& caption, const std::string& text, bool questionIcon) override;
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
+    bool OpenFileName(const FileDialogSpec& dialog, std::string& fileName) override;
+    bool SaveFileName(const FileDialogSpec& dialog, std::string& fileName) override;
 
     void QueueYesNo(bool yes) { yesNo.push_back(yes); }
     // An input answer: `ok` false is Cancel.
     void QueueInput(bool ok, std::string text = {}) { inputs.push_back({ok, std::move(text)}); }
+    // A file dialog's answer, open or save alike: a file name, or Cancel.
+    void QueueFile(bool ok, std::string fileName = {}) {
+        files.push_back({ok, std::move(fileName)});
+    }
     // The texts of all messages shown, in order.
     std::vector<std::string> Messages() const;
 
     std::vector<Shown> shown;
     std::deque<bool> yesNo;
     std::deque<std::pair<bool, std::string>> inputs;
+    std::deque<std::pair<bool, std::string>> files;
+    // The last file dialog's settings.
+    FileDialogSpec lastFileDialog;
+
+private:
+    bool FileAnswer(Shown::Kind kind, const FileDialogSpec& dialog, std::string& fileName);
 };
 
 // Installs a prompts object for the lifetime of a scope.

@@ -2,7 +2,9 @@
 
 #include "catalogue/ExtrasCatalogue.h"
 #include "editor/MainRules.h"
+#include "editor/PageCommands.h"
 #include "editor/Settings.h"
+#include "editor/SiteFile.h"
 #include "editor/forms/MainIcon.h"
 #include "editor/forms/PageListDelegate.h"
 #include "platform/FileSystem.h"
@@ -10,15 +12,42 @@
 #include "platform/qt/QtText.h"
 #include "ui_TMain.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QWindowStateChangeEvent>
+#include <functional>
+#include <utility>
 
 TMain* Main = nullptr;
 
 namespace {
 
 constexpr int kPageListItemHeight = 20;
+
+kw::FileDialogSpec SiteFileDialog(const char* title) {
+    return {title, "Kestrune Weftora Sites|*.weftorasite", ".weftorasite"};
+}
+
+// Runs `action` on a double click anywhere in the watched widget, on an item
+// or not, and lets the click go on.
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(std::function<void()> action, QObject* parent)
+        : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            action_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+const char* const kSelectPageFirst = "Select a page from the list first";
 
 } // namespace
 
@@ -40,6 +69,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMa
     Model.RefreshPageList = [this] { RefreshPageList(); };
     connect(ui->mSiteSetTheme, &QAction::triggered, this, [this] { mSiteSetThemeClick(); });
     connect(ui->mSiteSetExtras, &QAction::triggered, this, [this] { mSiteSetExtrasClick(); });
+    ConnectSiteCommands();
 
     FormCreate();
 }
@@ -199,6 +229,189 @@ std::string TMain::CodeAreaText() const {
 
 void TMain::SetCodeAreaText(const std::string& text) {
     kw::SetPlainText(*ui->PageCode, text);
+}
+
+void TMain::ConnectSiteCommands() {
+    const auto on = [this](QAction* action, void (TMain::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    on(ui->mFileNew, &TMain::mFileNewClick);
+    on(ui->mFileOpen, &TMain::mFileOpenClick);
+    on(ui->mFileSave, &TMain::mFileSaveClick);
+    on(ui->mFileSaveAs, &TMain::mFileSaveAsClick);
+    on(ui->mFileQuit, &TMain::mFileQuitClick);
+    on(ui->mSiteAddPage, &TMain::mSiteAddPageClick);
+    on(ui->mSiteRemovePage, &TMain::mSiteRemovePageClick);
+    on(ui->mSiteRenamePage, &TMain::mSiteRenamePageClick);
+    on(ui->mFileRenameSite, &TMain::mFileRenameSiteClick);
+    on(ui->mSiteSetBottomLine, &TMain::mSiteSetBottomLineClick);
+    on(ui->mHelpHelp, &TMain::mHelpHelpClick);
+    on(ui->mPageListPopupAdd, &TMain::mSiteAddPageClick);
+    on(ui->mPageListPopupRemove, &TMain::mSiteRemovePageClick);
+    on(ui->mPageListPopupRename, &TMain::mSiteRenamePageClick);
+    on(ui->mPageListPopupMoveUp, &TMain::mPageListPopupMoveUpClick);
+    on(ui->mPageListPopupMoveDown, &TMain::mPageListPopupMoveDownClick);
+    ui->PageList->viewport()->installEventFilter(
+        new DoubleClickFilter([this] { mSiteRenamePageClick(); }, ui->PageList));
+}
+
+bool TMain::SaveSite(const std::string& fileName) {
+    if (!SaveSiteFile(Site, fileName)) {
+        kw::CurrentPrompts().ShowMessage("Cannot create file \"" + fileName + "\"");
+        return false;
+    }
+    SetStatusText(fileName + " saved");
+    return true;
+}
+
+void TMain::mFileNewClick() {
+    if (!kw::CurrentPrompts().AskYesNo(
+            "New site", "Creating a new site will lose any changes you made on this one. Continue?",
+            false))
+        return;
+    NewSite();
+    SetStatusText("New site created");
+}
+
+void TMain::mFileOpenClick() {
+    std::string fileName = openDialogFileName_;
+    if (!kw::CurrentPrompts().OpenFileName(SiteFileDialog("Open existing file"), fileName))
+        return;
+    openDialogFileName_ = fileName;
+
+    NewSite();
+    TKrnDataStorage store;
+    if (!store.LoadFromFile(fileName)) {
+        // The store gives an empty tree for a file it cannot open; taking the
+        // name would let the next Save overwrite that file with an empty site.
+        kw::CurrentPrompts().ShowMessage("Cannot open file \"" + fileName + "\"");
+        return;
+    }
+    {
+        // The list is refilled once below rather than once per page read.
+        struct Restore {
+            TSiteModel& model;
+            std::function<void()> refresh;
+            ~Restore() { model.RefreshPageList = std::move(refresh); }
+        } restore{Model, std::exchange(Model.RefreshPageList, nullptr)};
+        ReadSiteTree(store, Model);
+    }
+    RefreshPageList();
+    if (!Site.Pages.empty())
+        ui->PageList->SetItemIndex(0);
+    SetStatusText(fileName + " loaded");
+    SiteFileName = fileName;
+}
+
+void TMain::mFileSaveClick() {
+    PageListSelectionChange();
+    if (SiteFileName.empty()) {
+        mFileSaveAsClick();
+        return;
+    }
+    SaveSite(SiteFileName);
+}
+
+void TMain::mFileSaveAsClick() {
+    PageListSelectionChange();
+    std::string fileName = saveDialogFileName_;
+    if (!kw::CurrentPrompts().SaveFileName(SiteFileDialog("Save File as..."), fileName))
+        return;
+    saveDialogFileName_ = fileName;
+    if (SaveSite(fileName))
+        SiteFileName = fileName;
+}
+
+void TMain::mFileQuitClick() {
+    if (kw::CurrentPrompts().AskYesNo("Quit", "Are you sure?", false))
+        close();
+}
+
+void TMain::mSiteAddPageClick() {
+    AddNewPage();
+    ui->PageList->SetItemIndex(ui->PageList->Count() - 1);
+}
+
+void TMain::mSiteRemovePageClick() {
+    kw::Prompts& prompts = kw::CurrentPrompts();
+    const int index = ui->PageList->ItemIndex();
+    if (index == -1) {
+        prompts.ShowMessage(kSelectPageFirst);
+        return;
+    }
+    if (!prompts.AskYesNo("Remove " + ui->PageList->Item(index) + "?",
+                          "If you remove this page, you will not be able to restore it later. "
+                          "Do you want to remove it?",
+                          true))
+        return;
+    // Showing the neighbour first commits the code area into the page that
+    // goes; the neighbour is then shown again at its new index.
+    const TRemoval removal = RemovalSelection(index, ui->PageList->Count());
+    ui->PageList->SetItemIndex(removal.Neighbour);
+    DeletePage(index);
+    CurrentPage = removal.After;
+    ui->PageList->SetItemIndex(removal.After);
+}
+
+void TMain::mSiteRenamePageClick() {
+    kw::Prompts& prompts = kw::CurrentPrompts();
+    const int index = ui->PageList->ItemIndex();
+    if (index == -1) {
+        prompts.ShowMessage(kSelectPageFirst);
+        return;
+    }
+    TPage& page = Site.Pages[static_cast<size_t>(index)];
+    std::string name = page.Title;
+    if (!prompts.InputQuery("Rename page", "Enter new name", name))
+        return;
+    if (const std::string refusal = PageNameRefusal(name); !refusal.empty()) {
+        prompts.ShowMessage(refusal);
+        return;
+    }
+    if (TitleTakenByAnotherPage(Site, index, name))
+        prompts.ShowMessage("Warning! Another page with that name already exists!");
+    page.Title = name;
+    // The item is renamed in place: the code area is neither stored nor
+    // reloaded.
+    ui->PageList->item(index)->setText(kw::ToQt(name));
+    SetTopBarCaption(EditingCaption(page.Title, Site.Title));
+}
+
+void TMain::mPageListPopupMoveUpClick() {
+    const int index = ui->PageList->ItemIndex();
+    const int target = MoveUpTarget(index);
+    if (target == -1)
+        return;
+    SwapPages(Site, index, target);
+    // The code area's text belongs to the moved page, now at `target`.
+    CurrentPage = target;
+    RefreshPageList();
+    ui->PageList->SetItemIndex(target);
+}
+
+void TMain::mPageListPopupMoveDownClick() {
+    const int index = ui->PageList->ItemIndex();
+    const int target = MoveDownTarget(index, ui->PageList->Count());
+    if (target == -1)
+        return;
+    SwapPages(Site, index, target);
+    CurrentPage = target;
+    RefreshPageList();
+    ui->PageList->SetItemIndex(target);
+}
+
+void TMain::mFileRenameSiteClick() {
+    Site.Title =
+        kw::CurrentPrompts().InputBox("Rename site...", "Enter new site title", Site.Title);
+}
+
+void TMain::mSiteSetBottomLineClick() {
+    Site.BottomLine = kw::CurrentPrompts().InputBox("Set bottom line...",
+                                                    "Enter new site bottom line", Site.BottomLine);
+}
+
+void TMain::mHelpHelpClick() {
+    kw::CurrentPrompts().ShowMessage(HelpLocationText(CurrentDirectory()));
 }
 
 void TMain::RememberNormalBounds() {

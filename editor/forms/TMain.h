@@ -63,6 +63,28 @@ public:
     void mSiteSetThemeClick();
     void mSiteSetExtrasClick();
 
+    // Writes the site to `fileName` and shows the file name with " saved".
+    // False, with a message and the status text unchanged, when the file
+    // cannot be created. Throws kw::IoError when writing fails after that.
+    bool SaveSite(const std::string& fileName);
+
+    // The File menu's site file commands and New and Quit.
+    void mFileNewClick();
+    void mFileOpenClick();
+    void mFileSaveClick();
+    void mFileSaveAsClick();
+    void mFileQuitClick();
+    // The Site menu's and the page list popup's commands; they act on the
+    // page selected in the page list.
+    void mSiteAddPageClick();
+    void mSiteRemovePageClick();
+    void mSiteRenamePageClick();
+    void mPageListPopupMoveUpClick();
+    void mPageListPopupMoveDownClick();
+    void mFileRenameSiteClick();
+    void mSiteSetBottomLineClick();
+    void mHelpHelpClick();
+
     std::string StatusText() const;
     void SetStatusText(const std::string& text);
     std::string TopBarCaption() const;
@@ -84,6 +106,7 @@ private:
     void FormDestroy();
 
     void RememberNormalBounds();
+    void ConnectSiteCommands();
 
     std::unique_ptr<Ui::TMain> ui;
     // The bounds the window has, or returns to, in its normal state: the
@@ -91,6 +114,10 @@ private:
     // window that opens maximised has never had normal bounds on the
     // windowing system's side.
     QRect normalBounds_;
+    // The file last chosen in the Open and in the Save dialog; each dialog
+    // starts from its own.
+    std::string openDialogFileName_;
+    std::string saveDialogFileName_;
 };
 
 // The one main window, set while it exists; the other forms reach the site

@@ -3,10 +3,49 @@
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
 namespace kw {
+
+namespace {
+
+// "Description|pattern|Description|pattern" with ";" between patterns, as
+// the program writes filters, becomes Qt's "Description (pattern pattern)".
+QStringList NameFilters(std::string_view filter) {
+    const QStringList parts = ToQt(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters;
+}
+
+bool RunFileDialog(const FileDialogSpec& spec, bool save, std::string& fileName) {
+    QFileDialog dialog(QApplication::activeWindow(), ToQt(spec.title));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(NameFilters(spec.filter));
+    QString suffix = ToQt(spec.defaultExt);
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setViewMode(QFileDialog::Detail);
+    if (save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setSizeGripEnabled(true);
+    if (!fileName.empty())
+        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = PathFromQt(dialog.selectedFiles().constFirst());
+    return true;
+}
+
+} // namespace
 
 void QtPrompts::ShowMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
@@ -35,6 +74,14 @@ bool QtPrompts::InputQuery(const std::string& caption, const std::string& prompt
         return false;
     value = FromQt(dialog.textValue());
     return true;
+}
+
+bool QtPrompts::OpenFileName(const FileDialogSpec& dialog, std::string& fileName) {
+    return RunFileDialog(dialog, false, fileName);
+}
+
+bool QtPrompts::SaveFileName(const FileDialogSpec& dialog, std::string& fileName) {
+    return RunFileDialog(dialog, true, fileName);
 }
 
 } // namespace kw

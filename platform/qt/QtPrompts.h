@@ -1,6 +1,6 @@
 // The prompts of the running program: modal Qt dialogs owned by the window
 // that is active when they are shown. The only code that opens a message
-// box or an input box.
+// box, an input box or a file dialog.
 #pragma once
 
 #include "platform/Prompts.h"
@@ -17,6 +17,10 @@ public:
     // One line of text filled with `value`, with OK and Cancel.
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
+    // Resizable file dialogs in detail view, starting from `fileName`. The
+    // save dialog replaces an existing file without asking.
+    bool OpenFileName(const FileDialogSpec& dialog, std::string& fileName) override;
+    bool SaveFileName(const FileDialogSpec& dialog, std::string& fileName) override;
 };
 
 } // namespace kw
