@@ -7,6 +7,7 @@
 #include "platform/Prompts.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -489,6 +490,35 @@ TEST_F(SiteFileTest, SavingReportsAFileThatCannotBeCreated) {
     EXPECT_FALSE(SaveSiteFile(model.Site, dir.File("no folder/site.weftorasite")));
     EXPECT_TRUE(SaveSiteFile(model.Site, dir.File("site.weftorasite")));
     EXPECT_EQ(dir.Read("site.weftorasite"), Write(model.Site));
+}
+
+TEST_F(SiteFileTest, ShippedSampleSitesReadCleanlyAndWriteBackUnchanged) {
+    // The shipped data folder, with its extras, as the installed program sees it.
+    const std::filesystem::path data =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+    ASSERT_TRUE(std::filesystem::is_directory(data / "sites")) << data;
+    const std::filesystem::path oldDir = std::filesystem::current_path();
+    std::filesystem::current_path(data);
+    LoadExtras();
+    std::filesystem::current_path(oldDir);
+    ASSERT_TRUE(prompts.shown.empty());
+
+    int sites = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "sites")) {
+        if (entry.path().extension() != ".weftorasite")
+            continue;
+        ++sites;
+        SCOPED_TRACE(entry.path().filename().string());
+        TKrnDataStorage store;
+        ASSERT_TRUE(store.LoadFromFile(entry.path().string()));
+        const std::string bytes = store.SaveToString();
+        const TSiteModel model = Read(bytes);
+        EXPECT_TRUE(prompts.Messages().empty());
+        EXPECT_FALSE(model.Site.Pages.empty());
+        EXPECT_EQ(model.Site.Theme.FilesPath, store.GetEntry("Theme")->GetValue("Files"));
+        EXPECT_EQ(Write(model.Site), bytes);
+    }
+    EXPECT_GT(sites, 0);
 }
 
 } // namespace
