@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -174,6 +175,22 @@ TEST_F(SiteCommandsTest, OpenReportsAFileThatCannotBeOpenedAndDoesNotTakeItsName
     prompts.QueueFile(false);
     Run("mFileSave");
     EXPECT_EQ(prompts.shown.back().kind, Shown::SaveFile);
+}
+
+TEST_F(SiteCommandsTest, AReadErrorIsShownAndLeavesTheSiteResetWithoutAName) {
+    // Reading this file fails after it was opened.
+    const std::string broken = "/proc/self/mem";
+    Pages({"Old"});
+    w->SiteFileName = "old.weftorasite";
+    prompts.QueueFile(true, broken);
+    QTimer::singleShot(0, [this] { Run("mFileOpen"); });
+    QTest::qWait(20);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].rfind(broken, 0), 0u) << prompts.Messages()[0];
+    EXPECT_TRUE(w->Site.Pages.empty());
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(w->SiteFileName, "");
+    EXPECT_EQ(w->StatusText().find("loaded"), std::string::npos);
 }
 
 TEST_F(SiteCommandsTest, SaveAsAsksForANameThenSaveWritesWithoutAsking) {
