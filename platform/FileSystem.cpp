@@ -166,10 +166,16 @@ bool CreateDir(std::string_view path) {
 
 std::vector<DirEntry> ListDirectory(std::string_view path) {
     std::vector<DirEntry> entries;
+    static_cast<void>(ListDirectory(path, entries));
+    return entries;
+}
+
+bool ListDirectory(std::string_view path, std::vector<DirEntry>& entries) {
+    entries.clear();
     const std::string native = path.empty() ? std::string(".") : NativePath(path);
     DIR* dir = ::opendir(native.c_str());
     if (!dir)
-        return entries;
+        return false;
     while (const dirent* d = ::readdir(dir)) {
         std::string name = d->d_name;
         // The program's paths use "\\" between parts, so a name holding one
@@ -187,7 +193,45 @@ std::vector<DirEntry> ListDirectory(std::string_view path) {
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    return entries;
+    return true;
+}
+
+CopyResult CopyFileBlocks(std::string_view source, std::string_view target,
+                          std::size_t blockSize) {
+    const std::string nativeSource = NativePath(source);
+    // As in ReadWholeFile: only a plain file is copied, so that a pipe cannot
+    // block the copy.
+    int in = ::open(nativeSource.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        return CopyResult::SourceNotOpened;
+    FdGuard inGuard{in};
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+        return CopyResult::SourceNotOpened;
+
+    const std::string nativeTarget = NativePath(target);
+    int out = ::open(nativeTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0)
+        return CopyResult::TargetNotCreated;
+    FdGuard outGuard{out};
+
+    std::vector<char> buffer(std::max<std::size_t>(blockSize, 1));
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError(std::string(source), ErrnoText(errno));
+        }
+        if (n == 0)
+            break;
+        if (!WriteAll(out, std::string_view(buffer.data(), static_cast<size_t>(n))))
+            throw IoError(std::string(target), ErrnoText(errno));
+    }
+    outGuard.fd = -1;
+    if (::close(out) != 0)
+        throw IoError(std::string(target), ErrnoText(errno));
+    return CopyResult::Copied;
 }
 
 } // namespace kw

@@ -58,5 +58,21 @@ struct DirEntry {
 // names so that every machine lists themes and extras alike. An unreadable or
 // missing folder gives no entries.
 std::vector<DirEntry> ListDirectory(std::string_view path);
+// The same listing, telling whether the folder could be read at all: false,
+// with no entries, when it is missing, not a folder or not readable.
+[[nodiscard]] bool ListDirectory(std::string_view path, std::vector<DirEntry>& entries);
+
+enum class CopyResult {
+    Copied,
+    SourceNotOpened,  // missing, unreadable, or not a plain file (a folder, a pipe)
+    TargetNotCreated, // the copy could not be created; nothing was written
+};
+
+// Copies the plain file `source` to `target` block by block, through one
+// buffer of `blockSize` bytes, replacing any file of that name. Throws
+// IoError on a read or write error after both were opened; the copy may then
+// be incomplete.
+[[nodiscard]] CopyResult CopyFileBlocks(std::string_view source, std::string_view target,
+                                        std::size_t blockSize);
 
 } // namespace kw

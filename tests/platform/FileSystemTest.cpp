@@ -129,4 +129,63 @@ TEST(ListDirectory, LeavesOutNamesHoldingABackslash) {
     EXPECT_EQ(names, std::vector<std::string>{"x"});
 }
 
+TEST(ListDirectory, TellsWhetherTheFolderCouldBeRead) {
+    kwtest::TempDir dir(true);
+    dir.Write("full/a", "");
+    std::filesystem::create_directories("empty");
+    std::vector<kw::DirEntry> entries{kw::DirEntry{"stale"}};
+    EXPECT_TRUE(kw::ListDirectory("full", entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "a");
+    EXPECT_TRUE(kw::ListDirectory("empty", entries));
+    EXPECT_TRUE(entries.empty());
+    entries = {kw::DirEntry{"stale"}};
+    EXPECT_FALSE(kw::ListDirectory("missing", entries));
+    EXPECT_TRUE(entries.empty());
+    EXPECT_FALSE(kw::ListDirectory("full\\a", entries));
+}
+
+TEST(CopyFileBlocks, CopiesEveryByteInBlocksAndReplacesTheTarget) {
+    kwtest::TempDir dir(true);
+    std::string bytes;
+    for (int i = 0; i < 50000; ++i)
+        bytes += static_cast<char>(i * 13 % 256);
+    dir.Write("src/data.bin", bytes);
+    dir.Write("src/empty", "");
+    dir.Write("out/data.bin", std::string(70000, 'x'));
+    for (std::size_t block : {std::size_t{1}, std::size_t{16385}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(block);
+        EXPECT_EQ(kw::CopyFileBlocks("src\\data.bin", "out\\data.bin", block),
+                  kw::CopyResult::Copied);
+        EXPECT_EQ(dir.Read("out/data.bin"), bytes);
+    }
+    EXPECT_EQ(kw::CopyFileBlocks("src\\empty", "out\\empty", 16385), kw::CopyResult::Copied);
+    EXPECT_TRUE(std::filesystem::exists("out/empty"));
+    EXPECT_EQ(dir.Read("out/empty"), "");
+}
+
+TEST(CopyFileBlocks, SourceOrTargetThatCannotBeOpened) {
+    kwtest::TempDir dir(true);
+    dir.Write("src/a", "a");
+    std::filesystem::create_directories("src/folder");
+    std::filesystem::create_directories("out/a");
+    struct Row {
+        const char* name;
+        const char* source;
+        const char* target;
+        kw::CopyResult result;
+    } rows[] = {
+        {"missing source", "src\\gone", "out\\gone", kw::CopyResult::SourceNotOpened},
+        {"folder as source", "src\\folder", "out\\folder", kw::CopyResult::SourceNotOpened},
+        {"folder where the copy goes", "src\\a", "out\\a", kw::CopyResult::TargetNotCreated},
+        {"missing target folder", "src\\a", "nowhere\\a", kw::CopyResult::TargetNotCreated},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(kw::CopyFileBlocks(row.source, row.target, 16385), row.result);
+    }
+    EXPECT_FALSE(std::filesystem::exists("out/gone"));
+    EXPECT_FALSE(std::filesystem::exists("out/folder"));
+}
+
 } // namespace

@@ -1,0 +1,287 @@
+// The site build without windows: the question, the remembered folder, page
+// files written and compared with what the folder held, the theme's files
+// copied, and the failures that stop a build.
+#include "editor/SiteBuild.h"
+
+#include "editor/PageGeneration.h"
+#include "editor/SiteModel.h"
+#include "platform/FileSystem.h"
+#include "platform/Prompts.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class SiteBuildTest : public ::testing::Test {
+protected:
+    SiteBuildTest() {
+        model.SetDefaultTheme();
+        model.Site.Title = "Site";
+        model.Site.BottomLine = "bottom";
+        model.Site.Pages = {
+            {"One", "first", "1111"}, {"Two", "second", "2222"}, {"Three", "third", "3333"}};
+    }
+
+    // Builds into `folder`, answering Yes; the list of changed files, or
+    // nullopt when the build gave no folder back.
+    std::optional<Names> Build(const std::string& folder) {
+        prompts.QueueYesNo(true);
+        std::optional<Names> listed;
+        const std::optional<std::string> buildDir =
+            BuildSite(model.Site, folder, prompts, [&](const Names& files) { listed = files; });
+        if (!buildDir)
+            return std::nullopt;
+        lastBuildDir = *buildDir;
+        return listed;
+    }
+
+    std::string Out() const { return (dir.path() / "out").string() + "/"; }
+
+    // What a page file holds after a build of the site as it is now.
+    std::vector<std::string> Expected() const {
+        TBuildContext context;
+        context.Site = &model.Site;
+        context.BuildDir = Out();
+        context.BottomLineHtml = "bottom";
+        std::vector<std::string> pages;
+        for (int i = 0; i < static_cast<int>(model.Site.Pages.size()); ++i) {
+            std::string page;
+            GeneratePage(context, i, page);
+            pages.push_back(page);
+        }
+        return pages;
+    }
+
+    kwtest::TempDir dir{true};
+    TSiteModel model;
+    kw::ScriptedPrompts prompts;
+    std::string lastBuildDir;
+};
+
+} // namespace
+
+TEST_F(SiteBuildTest, NoBuildsNothing) {
+    model.Site.LastBuildDir = "/before/";
+    bool called = false;
+    const auto result = BuildSite(model.Site, Out(), prompts, [&](const Names&) { called = true; });
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(called);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, kw::ScriptedPrompts::Shown::YesNo);
+    EXPECT_EQ(prompts.shown[0].caption, "Question");
+    EXPECT_EQ(prompts.shown[0].text, "Build site in '" + Out() + "'?");
+    EXPECT_TRUE(prompts.shown[0].questionIcon);
+    EXPECT_EQ(model.Site.LastBuildDir, "/before/");
+    EXPECT_FALSE(fs::exists(dir.path() / "out"));
+}
+
+TEST_F(SiteBuildTest, WritesEveryPageAndListsTheNewOnes) {
+    fs::create_directory(dir.path() / "out");
+    const auto listed = Build(Out());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, (Names{"index.html", "page2222.html", "page3333.html"}));
+    EXPECT_EQ(model.Site.LastBuildDir, Out());
+    EXPECT_EQ(lastBuildDir, Out());
+    const auto expected = Expected();
+    EXPECT_EQ(dir.Read("out/index.html"), expected[0]);
+    EXPECT_EQ(dir.Read("out/page2222.html"), expected[1]);
+    EXPECT_EQ(dir.Read("out/page3333.html"), expected[2]);
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "page1111.html"));
+    EXPECT_TRUE(prompts.Messages().empty());
+}
+
+TEST_F(SiteBuildTest, TheFolderIsRememberedAsGivenAndBuiltWithADelimiter) {
+    fs::create_directory(dir.path() / "out");
+    const std::string folder = (dir.path() / "out").string();
+    ASSERT_TRUE(Build(folder));
+    EXPECT_EQ(prompts.shown[0].text, "Build site in '" + folder + "'?");
+    EXPECT_EQ(model.Site.LastBuildDir, folder);
+    EXPECT_EQ(lastBuildDir, folder + "/");
+    EXPECT_TRUE(fs::exists(dir.path() / "out" / "index.html"));
+}
+
+TEST_F(SiteBuildTest, OnlyPagesWhoseContentChangedAreListed) {
+    fs::create_directory(dir.path() / "out");
+    ASSERT_TRUE(Build(Out()));
+
+    auto again = Build(Out());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->empty());
+
+    model.Site.Pages[0].Code = "changed first";
+    model.Site.Pages[2].Code = "changed third";
+    again = Build(Out());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, (Names{"index.html", "page3333.html"}));
+}
+
+TEST_F(SiteBuildTest, LineEndsAndAMissingLastLineEndAreNoChange) {
+    fs::create_directory(dir.path() / "out");
+    const auto expected = Expected();
+    std::string lf = expected[0];
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
+        lf.replace(at, 2, "\n");
+    lf.pop_back(); // no line end after the last line
+    dir.Write("out/index.html", lf);
+    std::string cr = expected[1];
+    for (std::size_t at; (at = cr.find("\r\n")) != std::string::npos;)
+        cr.replace(at, 2, "\r");
+    dir.Write("out/page2222.html", cr);
+    dir.Write("out/page3333.html", expected[2] + "<!-- more -->\r\n");
+
+    const auto listed = Build(Out());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, Names{"page3333.html"});
+    EXPECT_EQ(dir.Read("out/index.html"), expected[0]);
+}
+
+TEST_F(SiteBuildTest, APageMovedToTheTopChangesEveryFile) {
+    fs::create_directory(dir.path() / "out");
+    ASSERT_TRUE(Build(Out()));
+    std::rotate(model.Site.Pages.begin(), model.Site.Pages.begin() + 2, model.Site.Pages.end());
+    const auto listed = Build(Out());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, (Names{"index.html", "page1111.html", "page2222.html"}));
+    // The moved page's earlier file is left as it was.
+    EXPECT_TRUE(fs::exists(dir.path() / "out" / "page3333.html"));
+    EXPECT_EQ(dir.Read("out/index.html"), Expected()[0]);
+}
+
+TEST_F(SiteBuildTest, ASiteWithoutPagesListsNothing) {
+    model.Site.Pages.clear();
+    fs::create_directory(dir.path() / "out");
+    const auto listed = Build(Out());
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(listed->empty());
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+    EXPECT_EQ(lastBuildDir, Out());
+}
+
+// Notes, for every message, whether the first page file existed then.
+class FileWatchingPrompts : public kw::ScriptedPrompts {
+public:
+    explicit FileWatchingPrompts(std::string file) : file_(std::move(file)) {}
+    void ShowMessage(const std::string& text) override {
+        ScriptedPrompts::ShowMessage(text);
+        fileThere.push_back(fs::exists(file_));
+    }
+    std::vector<bool> fileThere;
+
+private:
+    std::string file_;
+};
+
+TEST_F(SiteBuildTest, TheBottomLineIsTranslatedOnceBeforeAnyFileWithoutAPageTitle) {
+    model.Site.BottomLine = "[item]bottom [title]";
+    model.Site.Pages = {{"One", "[item]one [title]", "1111"}, {"Two", "two", "2222"}};
+    fs::create_directory(dir.path() / "out");
+    FileWatchingPrompts watching(Out() + "index.html");
+    watching.QueueYesNo(true);
+    ASSERT_TRUE(BuildSite(model.Site, Out(), watching, nullptr));
+    EXPECT_EQ(watching.Messages(),
+              (Names{"Warning: [item] out of [list]", "Warning: [item] out of [list]"}));
+    EXPECT_EQ(watching.fileThere, (std::vector<bool>{false, false}));
+    const std::string index = dir.Read("out/index.html");
+    const std::string second = dir.Read("out/page2222.html");
+    EXPECT_NE(index.find("<li>one One</li>"), std::string::npos) << index;
+    EXPECT_NE(index.find("<hr><li>bottom </li> </body>"), std::string::npos) << index;
+    EXPECT_NE(second.find("<hr><li>bottom </li> </body>"), std::string::npos) << second;
+}
+
+TEST_F(SiteBuildTest, ThemeFilesAreCopiedWholeAndNeverListed) {
+    std::string binary;
+    for (int i = 0; i < 40000; ++i)
+        binary += static_cast<char>((i * 7) % 256);
+    dir.Write("themes/t/files/big.bin", binary);
+    dir.Write("themes/t/files/style.css", "body {}\n");
+    dir.Write("themes/t/files/.hidden", "h");
+    dir.Write("themes/t/files/sub/inner.css", "x");
+    model.Site.Theme.FilesPath = "themes\\t\\files\\";
+    model.Site.Theme.FilesDir = "files";
+    fs::create_directory(dir.path() / "out");
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const auto listed = Build(Out());
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->size(), run == 0 ? 3u : 0u);
+        EXPECT_EQ(dir.Read("out/files/big.bin"), binary);
+        EXPECT_EQ(dir.Read("out/files/style.css"), "body {}\n");
+        EXPECT_EQ(dir.Read("out/files/.hidden"), "h");
+        EXPECT_FALSE(fs::exists(dir.path() / "out" / "files" / "sub"));
+        EXPECT_TRUE(prompts.Messages().empty());
+    }
+}
+
+TEST_F(SiteBuildTest, AThemeFileThatCannotBeCopiedIsReportedAndTheBuildGoesOn) {
+    dir.Write("themes/t/files/a.css", "a");
+    dir.Write("themes/t/files/b.css", "b");
+    model.Site.Theme.FilesPath = "themes\\t\\files\\";
+    model.Site.Theme.FilesDir = "files";
+    fs::create_directories(dir.path() / "out" / "files" / "a.css");
+
+    const auto listed = Build(Out());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(prompts.Messages(), Names{"Wasn't able to copy 'a.css'"});
+    EXPECT_EQ(dir.Read("out/files/b.css"), "b");
+    EXPECT_EQ(listed->size(), 3u);
+}
+
+TEST_F(SiteBuildTest, AMissingThemeFolderCopiesNothingButMakesTheFolder) {
+    model.Site.Theme.FilesPath = "themes\\gone\\files\\";
+    model.Site.Theme.FilesDir = "files";
+    fs::create_directory(dir.path() / "out");
+    ASSERT_TRUE(Build(Out()));
+    EXPECT_TRUE(prompts.Messages().empty());
+    EXPECT_TRUE(fs::is_directory(dir.path() / "out" / "files"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out" / "files"));
+}
+
+TEST_F(SiteBuildTest, APageFileThatCannotBeCreatedStopsTheBuild) {
+    fs::create_directory(dir.path() / "out");
+    // A folder where the second page's file belongs.
+    fs::create_directory(dir.path() / "out" / "page2222.html");
+    bool called = false;
+    prompts.QueueYesNo(true);
+    EXPECT_THROW(BuildSite(model.Site, Out(), prompts, [&](const Names&) { called = true; }),
+                 kw::IoError);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(model.Site.LastBuildDir, Out());
+    EXPECT_TRUE(fs::exists(dir.path() / "out" / "index.html"));
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "page3333.html"));
+
+    // A build folder that does not exist fails on its first page.
+    prompts.QueueYesNo(true);
+    EXPECT_THROW(BuildSite(model.Site, Out() + "missing/", prompts, nullptr), kw::IoError);
+}
+
+TEST_F(SiteBuildTest, NamesFromTheSiteNeverLeaveTheBuildFolder) {
+    fs::create_directory(dir.path() / "out");
+    struct Row {
+        const char* name;
+        std::string id;
+        std::string filesDir;
+    } rows[] = {
+        {"page ID with a slash", "/../../evil", ""},
+        {"page ID with a backslash", "\\..\\..\\evil", ""},
+        {"files folder ..", "1234", ".."},
+        {"files folder with a slash", "1234", "a/../../b"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        model.Site.Pages = {{"One", "x", "1111"}, {"Two", "y", row.id}};
+        model.Site.Theme.FilesDir = row.filesDir;
+        model.Site.Theme.FilesPath = row.filesDir.empty() ? "" : "themes\\t\\f\\";
+        prompts.QueueYesNo(true);
+        EXPECT_THROW(BuildSite(model.Site, Out(), prompts, nullptr), kw::IoError);
+        EXPECT_FALSE(fs::exists(dir.path() / "evil.html"));
+        EXPECT_FALSE(fs::exists(dir.path() / "b"));
+    }
+}
