@@ -196,8 +196,7 @@ bool ListDirectory(std::string_view path, std::vector<DirEntry>& entries) {
     return true;
 }
 
-CopyResult CopyFileBlocks(std::string_view source, std::string_view target,
-                          std::size_t blockSize) {
+CopyResult CopyFileBlocks(std::string_view source, std::string_view target, std::size_t blockSize) {
     const std::string nativeSource = NativePath(source);
     // As in ReadWholeFile: only a plain file is copied, so that a pipe cannot
     // block the copy.
