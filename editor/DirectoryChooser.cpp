@@ -114,14 +114,15 @@ bool TDirectoryChooser::Enter(const std::string& entry) {
     return true;
 }
 
-void TDirectoryChooser::NewDirectory(kw::Prompts& prompts) {
+bool TDirectoryChooser::NewDirectory(kw::Prompts& prompts) {
     const std::string typed =
         prompts.InputBox("Create new directory", "Enter new directory's name", "");
     const std::string name(TrimText(typed));
     if (name.empty())
-        return;
+        return false;
     const std::string path = currentDir_ + name;
     if (path.size() > kMaxPathLength || !kw::CreateDir(path))
         prompts.ShowMessage("Cannot create " + path);
     SetDirectory(currentDir_);
+    return true;
 }

@@ -62,8 +62,8 @@ public:
     // from both ends and, unless that leaves nothing, creates the sub-folder
     // (the name as typed, so a "/" in it reaches further), reports a failure
     // as "Cannot create " + the full path and refills the list while showing
-    // the same folder.
-    void NewDirectory(kw::Prompts& prompts);
+    // the same folder. False, with nothing refilled, when nothing was typed.
+    bool NewDirectory(kw::Prompts& prompts);
 
 private:
     std::string currentDir_;

@@ -5,10 +5,15 @@
 #include "editor/PageCommands.h"
 #include "editor/Settings.h"
 #include "editor/SiteFile.h"
+#include "editor/SiteBuild.h"
 #include "editor/forms/MainIcon.h"
 #include "editor/forms/PageListDelegate.h"
+#include "editor/forms/TAboutBox.h"
+#include "editor/forms/TChooseDirBox.h"
+#include "editor/forms/TModifiedFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ModalDialogs.h"
 #include "platform/qt/QtText.h"
 #include "ui_TMain.h"
 
@@ -70,6 +75,8 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TMa
     connect(ui->mSiteSetTheme, &QAction::triggered, this, [this] { mSiteSetThemeClick(); });
     connect(ui->mSiteSetExtras, &QAction::triggered, this, [this] { mSiteSetExtrasClick(); });
     ConnectSiteCommands();
+    connect(ui->mFileBuildSite, &QAction::triggered, this, [this] { mFileBuildSiteClick(); });
+    connect(ui->mHelpAbout, &QAction::triggered, this, [this] { mHelpAboutClick(); });
 
     FormCreate();
 }
@@ -412,6 +419,27 @@ void TMain::mSiteSetBottomLineClick() {
 
 void TMain::mHelpHelpClick() {
     kw::CurrentPrompts().ShowMessage(HelpLocationText(CurrentDirectory()));
+}
+
+void TMain::mFileBuildSiteClick() {
+    PageListSelectionChange(false);
+    std::string folder;
+    if (!ChooseDirectory(Site.LastBuildDir, folder))
+        return;
+    try {
+        const std::optional<std::string> buildDir = BuildSite(
+            Site, folder, kw::CurrentPrompts(),
+            [this](const std::vector<std::string>& files) { ShowModifiedFiles(this, files); });
+        if (buildDir)
+            SetStatusText("Site built to " + *buildDir);
+    } catch (const kw::IoError& e) {
+        kw::CurrentPrompts().ShowMessage(e.what());
+    }
+}
+
+void TMain::mHelpAboutClick() {
+    TAboutBox box(this);
+    static_cast<void>(kw::ExecModal(box));
 }
 
 void TMain::RememberNormalBounds() {

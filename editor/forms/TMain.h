@@ -93,6 +93,13 @@ public:
     std::string CodeAreaText() const;
     void SetCodeAreaText(const std::string& text);
 
+    // File > Build site... (F11): commits the code area, asks for the folder
+    // and builds the site into it; a file error stops the build with a
+    // message and leaves the status text as it was.
+    void mFileBuildSiteClick();
+    // Help > About...: the about box, modally.
+    void mHelpAboutClick();
+
 protected:
     // Keeps menu hovering from wiping the status text: the status bar shows
     // one text that only the program sets.

@@ -150,7 +150,7 @@ TEST(DirectoryChooser, NewDirectoryIsTrimmedCreatedAndListed) {
 
     kw::ScriptedPrompts prompts;
     prompts.QueueInput(true, " \tnew  ");
-    chooser.NewDirectory(prompts);
+    EXPECT_TRUE(chooser.NewDirectory(prompts));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].kind, kw::ScriptedPrompts::Shown::Input);
     EXPECT_EQ(prompts.shown[0].caption, "Create new directory");
@@ -177,8 +177,8 @@ TEST(DirectoryChooser, CancelOrBlanksDoNothing) {
     kw::ScriptedPrompts prompts;
     prompts.QueueInput(false, "ignored");
     prompts.QueueInput(true, " \t\r\n ");
-    chooser.NewDirectory(prompts);
-    chooser.NewDirectory(prompts);
+    EXPECT_FALSE(chooser.NewDirectory(prompts));
+    EXPECT_FALSE(chooser.NewDirectory(prompts));
     EXPECT_TRUE(prompts.Messages().empty());
     EXPECT_EQ(chooser.Entries(), (Names{"..", "old"}));
     EXPECT_FALSE(fs::exists(dir.path() / "Sites" / "ignored"));
