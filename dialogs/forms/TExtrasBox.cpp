@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <algorithm>
+#include <limits>
 
 TExtrasBox* ExtrasBox = nullptr;
 
@@ -54,8 +55,10 @@ void TExtrasBox::FormShow() {
         LoadExtras();
     } catch (const kw::IoError& e) {
         // The dialog goes on with the extras read before the failure, so that
-        // the list and the working copy describe the same catalogue.
+        // the list and the working copy describe the same catalogue; OK is
+        // off, since it would drop the site's extras that could not be read.
         kw::CurrentPrompts().ShowMessage(e.what());
+        ui->btOk->setEnabled(false);
     }
 
     const std::vector<bool> used = SiteUsesExtras(ExtrasCatalogue, Main->Site);
@@ -124,6 +127,8 @@ void TExtrasBox::BuildOptionEditors(const TExtra& extra, int index) {
         switch (option.Kind) {
         case otString: {
             auto* edit = new QLineEdit(panel);
+            // Stored texts have no length limit; Qt's default would cut them.
+            edit->setMaxLength(std::numeric_limits<int>::max());
             edit->setText(kw::ToQt(state.Text));
             edit->setGeometry(5, y, w, 20);
             row.Control = edit;
@@ -159,7 +164,10 @@ void TExtrasBox::BuildOptionEditors(const TExtra& extra, int index) {
             break;
         }
         case otBoolean: {
-            auto* check = new QCheckBox(kw::ToQt(option.Title), panel);
+            // The title shows as written, like every other caption: an "&" in
+            // it is not an access key.
+            auto* check = new QCheckBox(
+                kw::ToQt(option.Title).replace(QLatin1Char('&'), QStringLiteral("&&")), panel);
             check->setChecked(state.Checked);
             check->setGeometry(label->geometry());
             delete label;

@@ -7,6 +7,7 @@
 #include "platform/qt/QtText.h"
 #include "ui_TThemeBox.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -22,13 +23,21 @@ constexpr QSize kShotSize(320, 231);
 
 // The screenshot in `path`, decoded as the kind its extension names, or a
 // null image when it cannot be read as that kind.
+// The picture's bytes are read as the program reads every file, so a folder
+// name in any 8-bit form works and a missing file is simply no picture.
 QImage LoadShot(const std::string& path) {
-    const std::string native = kw::NativePath(path);
+    std::string bytes;
+    if (!kw::ReadWholeFile(path, bytes))
+        return {};
     const size_t dot = path.rfind('.');
-    const QByteArray format = dot == std::string::npos
-                                  ? QByteArray()
-                                  : QByteArray(path.substr(dot + 1).c_str()).toLower();
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(native)), format);
+    const std::string format =
+        dot == std::string::npos
+            ? std::string()
+            : QByteArray::fromStdString(path.substr(dot + 1)).toLower().toStdString();
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromStdString(bytes));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QByteArray::fromStdString(format));
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }

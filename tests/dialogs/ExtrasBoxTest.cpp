@@ -275,6 +275,23 @@ TEST_F(ExtrasBoxTest, EditedValuesSurviveSwitchingAndOkWritesThemInCatalogueOrde
     EXPECT_TRUE(extras[1].Values.empty());
 }
 
+// A stored text of any length survives its editor, and a tick box shows an
+// "&" in its title as written.
+TEST_F(ExtrasBoxTest, LongTextsAndAmpersandsSurviveTheEditors) {
+    Extra("a_note", "note", "Note", "",
+          {{"Text", "Text", "String", "0", "100", ""},
+           {"Fish", "Fish & Chips", "Boolean", "0", "1", "1"}});
+    const std::string longText(40000, 'x');
+    window->Site.Extras = {TSiteExtra{"note", {Stored("Text", longText), Stored("Fish", "", 1)}}};
+    QPointer<TExtrasBox> box = Open();
+    List(box)->setCurrentRow(0);
+    EXPECT_EQ(Editor<QCheckBox>(box, 1)->text(), QStringLiteral("Fish && Chips"));
+    Press(box, "btOk");
+    ASSERT_EQ(window->Site.Extras.size(), 1u);
+    EXPECT_EQ(window->Site.Extras[0].Values[0].StrValue, longText);
+    EXPECT_EQ(window->Site.Extras[0].Values[1].IntValue, 1);
+}
+
 TEST_F(ExtrasBoxTest, OkWithoutOpeningEditorsKeepsStoredValuesAndTicksDecide) {
     Fixture();
     window->Site.Extras = {TSiteExtra{"clock", {Stored("Show", "", 5), Stored("Size", "", 7)}},

@@ -268,6 +268,32 @@ TEST_F(ThemeBoxTest, ThemeNotInstalledWarnsAndCancelKeepsIt) {
     EXPECT_EQ(t.FilesPath, "");
 }
 
+// Enter presses the button that has the focus: on Cancel it must never
+// apply the selected theme.
+TEST_F(ThemeBoxTest, EnterOnCancelKeepsTheSitesTheme) {
+    Theme("blue", {{"Title", "Blue"}});
+    window->Site.Theme.Title = "Gone";
+    window->Site.Theme.Template = "mine";
+    QPointer<TThemeBox> box = Open();
+    auto* cancel = Find<QPushButton>(box, "btCancel");
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_TRUE(Freed(box));
+    EXPECT_EQ(window->Site.Theme.Template, "mine");
+}
+
+// A screenshot is found whatever 8-bit form its folder's name has.
+TEST_F(ThemeBoxTest, ScreenshotInAFolderWithAnEightBitName) {
+    const std::string folder = "caf\xe9";
+    Theme(folder, {{"Title", "Cafe"}});
+    Shot(folder, QSize(40, 30), Qt::red, "JPG");
+    window->Site.Theme.Title = "Cafe";
+    QPointer<TThemeBox> box = Open();
+    EXPECT_EQ(Picture(box).size(), QSize(40, 30));
+    box->close();
+    EXPECT_TRUE(Freed(box));
+}
+
 TEST_F(ThemeBoxTest, AThemeTitledDefaultMatchesTheBuiltInTheme) {
     Theme("plain", {{"Title", "(default)"}, {"Info", "Installed plain"}});
     QPointer<TThemeBox> box = Open();
