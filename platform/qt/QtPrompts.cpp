@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <limits>
 
 namespace kw {
 
@@ -69,6 +71,10 @@ bool QtPrompts::InputQuery(const std::string& caption, const std::string& prompt
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(ToQt(caption));
     dialog.setLabelText(ToQt(prompt));
+    // Stored texts have no length limit; the line edit's default would cut
+    // a long one when the user presses OK.
+    if (auto* line = dialog.findChild<QLineEdit*>())
+        line->setMaxLength(std::numeric_limits<int>::max());
     dialog.setTextValue(ToQt(value));
     if (dialog.exec() != QDialog::Accepted)
         return false;

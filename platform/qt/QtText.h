@@ -12,14 +12,15 @@ class QPlainTextEdit;
 
 namespace kw {
 
-// Byte n is shown as the character of code n (Latin-1), so that any byte
-// string survives a trip through a widget unchanged. A character above 255
-// typed by the user cannot be held in 8 bits and becomes "?".
+// The program's 8-bit texts are in the system's encoding, UTF-8, so that
+// what the user types, in any script, is kept. A byte that is not part of
+// valid UTF-8 (an old file in another code page) is shown as one private-use
+// character, U+F780 + (byte - 0x80), and turned back into that byte, so any
+// byte string survives a trip through a widget unchanged.
 QString ToQt(std::string_view text);
 std::string FromQt(const QString& text);
 
-// A file or folder name as the system's file functions take it (the local
-// 8-bit form of the name, not Latin-1).
+// A file or folder name as the system's file functions take it.
 std::string PathFromQt(const QString& path);
 
 // A multi-line text for a widget: CR LF, a lone CR and a lone LF each become

@@ -147,9 +147,22 @@ TEST(QtText, EveryByteSurvivesAWidget) {
     for (int c = 0; c < 256; ++c)
         all += static_cast<char>(c);
     EXPECT_EQ(kw::FromQt(kw::ToQt(all)), all);
-    EXPECT_EQ(kw::ToQt("\xe9"), QString(QChar(0xe9)));
-    // Beyond 8 bits there is no byte to keep.
-    EXPECT_EQ(kw::FromQt(QStringLiteral(u"a\u20acb")), "a?b");
+    // Texts are UTF-8: what the user types in any script is kept.
+    EXPECT_EQ(kw::ToQt("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb9"),
+              QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb9"));
+    EXPECT_EQ(kw::FromQt(QString::fromUtf8("a\xe2\x82\xac\xf0\x9f\x8c\xb9"
+                                           "b")),
+              "a\xe2\x82\xac\xf0\x9f\x8c\xb9"
+              "b");
+    // Bytes that are not UTF-8, and the UTF-8 of the characters standing in
+    // for them, come back byte for byte.
+    for (std::string odd : {std::string("caf\xe9"), std::string("\xc3"),
+                            std::string("\xed\xa0\x80"), std::string("\xef\x9e\x80\xef\x9f\xbf"),
+                            std::string("\xf8\x88\x80\x80\x80"), std::string("\xc0\xaf")}) {
+        SCOPED_TRACE(odd);
+        EXPECT_EQ(kw::FromQt(kw::ToQt(odd)), odd);
+        EXPECT_EQ(kw::FromQt(kw::ToQt(odd + "\xc3\xa9")), odd + "\xc3\xa9");
+    }
 }
 
 TEST(QtText, CodeAreaHoldsCrLfText) {
@@ -249,7 +262,16 @@ TEST(QtPrompts, InputQueryGivesTheEditedTextOnlyOnOk) {
         std::string value = "Untitled Page";
         kw::QtPrompts prompts;
         EXPECT_EQ(prompts.InputQuery("Rename page", "New name:", value), ok);
-        EXPECT_EQ(value, ok ? "Renamed \xe9" : "Untitled Page");
+        // A text longer than a line edit's default limit is kept whole.
+        const std::string longLine(40000, 'x');
+        std::string longValue = longLine;
+        WhenModal([](QWidget* w) {
+            auto* buttons = w->findChild<QDialogButtonBox*>();
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        EXPECT_TRUE(prompts.InputQuery("Set bottom line", "Bottom line:", longValue));
+        EXPECT_EQ(longValue, longLine);
+        EXPECT_EQ(value, ok ? "Renamed \xc3\xa9" : "Untitled Page");
         EXPECT_EQ(caption, QStringLiteral("Rename page"));
         EXPECT_EQ(label, QStringLiteral("New name:"));
         EXPECT_EQ(initial, QStringLiteral("Untitled Page"));
