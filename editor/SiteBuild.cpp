@@ -32,7 +32,7 @@ void CopyThemeFiles(const TBuildContext& context, kw::Prompts& prompts) {
     for (const kw::DirEntry& entry : kw::ListDirectory(theme.FilesPath)) {
         // Folders and anything else that is not a plain file are skipped.
         const kw::CopyResult result = kw::CopyFileBlocks(
-            theme.FilesPath + entry.name, target + "\\" + entry.name, kThemeCopyBlockSize);
+            theme.FilesPath + entry.name, target + "/" + entry.name, kThemeCopyBlockSize);
         if (result == kw::CopyResult::TargetNotCreated)
             prompts.ShowMessage("Wasn't able to copy '" + entry.name + "'");
     }

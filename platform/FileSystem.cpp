@@ -17,7 +17,11 @@ IoError::IoError(std::string fileName, const std::string& reason)
 
 std::string NativePath(std::string_view path) {
     std::string native(path);
-    std::replace(native.begin(), native.end(), '\\', '/');
+    // A path that starts at "/" came from this system (a file dialog, the
+    // build folder) and may hold a "\" in a name; only the program's own
+    // paths use "\" between their parts.
+    if (!native.starts_with('/'))
+        std::replace(native.begin(), native.end(), '\\', '/');
     return native;
 }
 

@@ -23,7 +23,8 @@ private:
     std::string fileName_;
 };
 
-// "\" becomes "/"; nothing else changes.
+// In the program's paths "\" becomes "/"; a path that already starts at "/"
+// is this system's own and stays as it is.
 std::string NativePath(std::string_view path);
 
 // Reads the whole file into `out`. Returns false, leaving `out` empty, when the

@@ -15,7 +15,10 @@ TEST(NativePath, TurnsBackslashesIntoSlashesOnly) {
     EXPECT_EQ(kw::NativePath("extras\\clock\\info.txt"), "extras/clock/info.txt");
     EXPECT_EQ(kw::NativePath("themes\\blue\\"), "themes/blue/");
     EXPECT_EQ(kw::NativePath("a/b c\\d"), "a/b c/d");
+    EXPECT_EQ(kw::NativePath("\\home\\docs"), "/home/docs");
     EXPECT_EQ(kw::NativePath(""), "");
+    // A file dialog's path names a file whose name may hold a backslash.
+    EXPECT_EQ(kw::NativePath("/tmp/a\\b.weftorasite"), "/tmp/a\\b.weftorasite");
 }
 
 TEST(ListDirectory, ByteOrderWithKindsAndHiddenNames) {
