@@ -3,6 +3,7 @@
 // read back to be compared. "Rebuild" builds into the folder the previous
 // build filled, so every comparison finds equal content; "Fresh" builds into
 // an empty folder each time.
+#include "bench/support/SampleSite.h"
 #include "editor/SiteBuild.h"
 #include "editor/SiteModel.h"
 #include "platform/Prompts.h"
@@ -15,26 +16,6 @@
 #include <string>
 
 namespace {
-
-TSiteModel MakeSite(int pages) {
-    TSiteModel model;
-    model.SetDefaultTheme();
-    model.Site.Title = "Benchmark Site";
-    model.Site.BottomLine = "Made using [link=https://example.org]the editor[/link].";
-    for (int i = 0; i < pages; ++i) {
-        const std::string n = std::to_string(i);
-        std::string id = std::string(4 - std::min<size_t>(4, n.size()), '0') + n;
-        model.Site.Pages.push_back(
-            TPage{"Page number " + n,
-                  "Welcome to page " + n +
-                      " of the site.\r\nIt has [b]bold[/b] and [i]italic[/i] "
-                      "text, a [link=https://example.org]link[/link]\r\nand a "
-                      "list:\r\n[list]\r\n[item]one[/item]\r\n[item]two[/item]\r\n"
-                      "[/list]\r\nThe end.",
-                  id});
-    }
-    return model;
-}
 
 // A folder of its own below the system's temporary folder, removed afterwards.
 class ScratchDir {
@@ -72,7 +53,7 @@ std::size_t Build(TSiteModel& model, const std::string& folder) {
 }
 
 void BM_RebuildSite(benchmark::State& state) {
-    TSiteModel model = MakeSite(static_cast<int>(state.range(0)));
+    TSiteModel model = MakeBenchmarkSite(static_cast<int>(state.range(0)));
     ScratchDir dir;
     Build(model, dir.Folder());
     std::size_t changed = 0;
@@ -83,7 +64,7 @@ void BM_RebuildSite(benchmark::State& state) {
 BENCHMARK(BM_RebuildSite)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_FreshSite(benchmark::State& state) {
-    TSiteModel model = MakeSite(static_cast<int>(state.range(0)));
+    TSiteModel model = MakeBenchmarkSite(static_cast<int>(state.range(0)));
     ScratchDir dir;
     std::size_t changed = 0;
     for (auto _ : state) {

@@ -13,3 +13,35 @@ void TPageListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 QSize TPageListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return QSize(option.rect.width(), itemHeight_);
 }
+
+void DrawListItem(QPainter& canvas, const QWidget& list, const QRect& rect, QStyle::State state,
+                  const QString& text, const QFont& font, int x) {
+    const QPalette& pal = list.palette();
+    const QColor highlight = pal.color(QPalette::Active, QPalette::Highlight);
+    const QColor window = pal.color(QPalette::Active, QPalette::Base);
+    const bool selected = state & QStyle::State_Selected;
+    const bool focused = state & QStyle::State_HasFocus;
+
+    QColor brush = window;
+    QColor ink = pal.color(QPalette::Active, QPalette::Text);
+    if (selected || focused) {
+        brush = highlight;
+        ink = pal.color(QPalette::Active, QPalette::HighlightedText);
+    }
+    canvas.setPen(Qt::NoPen);
+    canvas.fillRect(rect, brush);
+    if (focused) {
+        canvas.fillRect(rect.adjusted(1, 1, -1, -1), window);
+        canvas.fillRect(rect.adjusted(2, 2, -2, -2), highlight);
+        brush = highlight;
+    }
+
+    const QFontMetrics metrics(font);
+    const int textHeight = metrics.height();
+    const int y = rect.top() + rect.height() / 2 - textHeight / 2;
+    const QRect textRect(x, y, metrics.horizontalAdvance(text), textHeight);
+    canvas.setFont(font);
+    canvas.fillRect(textRect, brush);
+    canvas.setPen(ink);
+    canvas.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}

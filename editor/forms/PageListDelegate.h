@@ -23,3 +23,10 @@ private:
     int itemHeight_;
     DrawItem draw_;
 };
+
+// Draws one owner-drawn list item in the list's colours: the highlight when
+// selected or focused, with an inner 1-pixel frame of the base colour when
+// focused; `text` at `x`, vertically centred on the line height (which is what
+// measuring "a" gives), on the colour last filled, as on the list's own canvas.
+void DrawListItem(QPainter& canvas, const QWidget& list, const QRect& rect, QStyle::State state,
+                  const QString& text, const QFont& font, int x);

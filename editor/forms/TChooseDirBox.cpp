@@ -163,41 +163,15 @@ void TChooseDirBox::DriveChange(int index) {
 
 void TChooseDirBox::DListDrawItem(QPainter& canvas, int index, const QRect& rect,
                                   QStyle::State state) const {
-    const QPalette& pal = ui->DList->palette();
-    const QColor highlight = pal.color(QPalette::Active, QPalette::Highlight);
-    const QColor window = pal.color(QPalette::Active, QPalette::Base);
-    const bool selected = state & QStyle::State_Selected;
-    const bool focused = state & QStyle::State_HasFocus;
-
-    QColor brush = window;
-    QColor font = pal.color(QPalette::Active, QPalette::Text);
-    if (selected || focused) {
-        brush = highlight;
-        font = pal.color(QPalette::Active, QPalette::HighlightedText);
-    }
-    canvas.setPen(Qt::NoPen);
-    canvas.fillRect(rect, brush);
-    if (focused) {
-        canvas.fillRect(rect.adjusted(1, 1, -1, -1), window);
-        canvas.fillRect(rect.adjusted(2, 2, -2, -2), highlight);
-        brush = highlight;
-    }
-
     const QListWidgetItem* item = ui->DList->item(index);
     if (!item)
         return;
     const bool parent = item->data(Qt::UserRole).toByteArray() == "..";
     QFont textFont = ui->DList->font();
     textFont.setItalic(parent);
-    const QString text = parent ? QStringLiteral("Parent directory") : item->text();
-    const QFontMetrics metrics(textFont);
-    const int textHeight = metrics.height();
-    const int y = rect.top() + rect.height() / 2 - textHeight / 2;
-    const QRect textRect(parent ? 5 : 10, y, metrics.horizontalAdvance(text), textHeight);
-    canvas.setFont(textFont);
-    canvas.fillRect(textRect, brush);
-    canvas.setPen(font);
-    canvas.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    DrawListItem(canvas, *ui->DList, rect, state,
+                 parent ? QStringLiteral("Parent directory") : item->text(), textFont,
+                 parent ? 5 : 10);
 }
 
 bool TChooseDirBox::eventFilter(QObject* watched, QEvent* event) {

@@ -4,8 +4,8 @@
 #include "editor/MainRules.h"
 #include "editor/PageCommands.h"
 #include "editor/Settings.h"
-#include "editor/SiteFile.h"
 #include "editor/SiteBuild.h"
+#include "editor/SiteFile.h"
 #include "editor/forms/MainIcon.h"
 #include "editor/forms/PageListDelegate.h"
 #include "editor/forms/TAboutBox.h"
@@ -155,38 +155,8 @@ void TMain::PageListSelectionChange(bool /*user*/) {
 
 void TMain::PageListDrawItem(QPainter& canvas, int index, const QRect& rect,
                              QStyle::State state) const {
-    const QPalette& pal = ui->PageList->palette();
-    const QColor highlight = pal.color(QPalette::Active, QPalette::Highlight);
-    const QColor window = pal.color(QPalette::Active, QPalette::Base);
-    const bool selected = state & QStyle::State_Selected;
-    const bool focused = state & QStyle::State_HasFocus;
-
-    QColor brush = window;
-    QColor font = pal.color(QPalette::Active, QPalette::Text);
-    if (selected || focused) {
-        brush = highlight;
-        font = pal.color(QPalette::Active, QPalette::HighlightedText);
-    }
-    canvas.setPen(Qt::NoPen);
-    canvas.fillRect(rect, brush);
-    if (focused) {
-        canvas.fillRect(rect.adjusted(1, 1, -1, -1), window);
-        canvas.fillRect(rect.adjusted(2, 2, -2, -2), highlight);
-        brush = highlight;
-    }
-
-    // The text sits at x 5, centred on the height of "a"; its background is
-    // the colour last filled with, as on the list's own canvas.
-    const QString text = kw::ToQt(ui->PageList->Item(index));
-    const QFontMetrics metrics(ui->PageList->font());
-    // The height of a line of text, which is what measuring "a" gives.
-    const int textHeight = metrics.height();
-    const int y = rect.top() + rect.height() / 2 - textHeight / 2;
-    const QRect textRect(5, y, metrics.horizontalAdvance(text), textHeight);
-    canvas.setFont(ui->PageList->font());
-    canvas.fillRect(textRect, brush);
-    canvas.setPen(font);
-    canvas.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    DrawListItem(canvas, *ui->PageList, rect, state, kw::ToQt(ui->PageList->Item(index)),
+                 ui->PageList->font(), 5);
 }
 
 void TMain::NewSite() {
@@ -386,22 +356,19 @@ void TMain::mSiteRenamePageClick() {
 
 void TMain::mPageListPopupMoveUpClick() {
     const int index = ui->PageList->ItemIndex();
-    const int target = MoveUpTarget(index);
-    if (target == -1)
-        return;
-    SwapPages(Site, index, target);
-    // The code area's text belongs to the moved page, now at `target`.
-    CurrentPage = target;
-    RefreshPageList();
-    ui->PageList->SetItemIndex(target);
+    MovePage(index, MoveUpTarget(index));
 }
 
 void TMain::mPageListPopupMoveDownClick() {
     const int index = ui->PageList->ItemIndex();
-    const int target = MoveDownTarget(index, ui->PageList->Count());
+    MovePage(index, MoveDownTarget(index, ui->PageList->Count()));
+}
+
+void TMain::MovePage(int index, int target) {
     if (target == -1)
         return;
     SwapPages(Site, index, target);
+    // The code area's text belongs to the moved page, now at `target`.
     CurrentPage = target;
     RefreshPageList();
     ui->PageList->SetItemIndex(target);

@@ -81,6 +81,9 @@ public:
     void mSiteRenamePageClick();
     void mPageListPopupMoveUpClick();
     void mPageListPopupMoveDownClick();
+    // Swaps the shown page at `index` with the one at `target` (-1: nothing
+    // to do) and shows it at its new place.
+    void MovePage(int index, int target);
     void mFileRenameSiteClick();
     void mSiteSetBottomLineClick();
     void mHelpHelpClick();
