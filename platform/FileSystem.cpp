@@ -213,6 +213,13 @@ CopyResult CopyFileBlocks(std::string_view source, std::string_view target, std:
         return CopyResult::SourceNotOpened;
 
     const std::string nativeTarget = NativePath(target);
+    // A target that is the source itself (a build into the theme's own folder,
+    // or through a link to it) would be emptied before it is read; it already
+    // holds what the copy would write.
+    struct stat existing {};
+    if (::stat(nativeTarget.c_str(), &existing) == 0 && existing.st_dev == st.st_dev &&
+        existing.st_ino == st.st_ino)
+        return CopyResult::Copied;
     int out = ::open(nativeTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out < 0)
         return CopyResult::TargetNotCreated;

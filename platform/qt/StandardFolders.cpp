@@ -2,17 +2,18 @@
 
 #include "platform/qt/QtText.h"
 
+#include <QDir>
 #include <QStandardPaths>
-#include <algorithm>
 
 namespace kw {
 
 std::string DocumentsFolder() {
-    std::string path =
-        PathFromQt(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    std::replace(path.begin(), path.end(), '/', '\\');
-    while (path.size() > 1 && path.back() == '\\')
-        path.pop_back();
+    // The documents folder may be named without existing (a fresh account);
+    // the chooser needs a folder that is there, so the home folder stands in.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    std::string path = PathFromQt(QDir::cleanPath(folder));
     return path;
 }
 

@@ -5,9 +5,8 @@
 
 namespace kw {
 
-// The user's documents folder, in the program's path form ("\" between the
-// parts, no trailing "\") as NativePath takes it; empty when the system
-// names none.
+// The user's documents folder as this system's absolute path, without a
+// trailing "/"; the home folder when the documents folder does not exist.
 std::string DocumentsFolder();
 
 } // namespace kw

@@ -167,6 +167,21 @@ TEST(CopyFileBlocks, CopiesEveryByteInBlocksAndReplacesTheTarget) {
     EXPECT_EQ(dir.Read("out/empty"), "");
 }
 
+// Copying a file onto itself (a build into the theme's own folder, or
+// through a link to it) must not empty it.
+TEST(CopyFileBlocks, AFileCopiedOntoItselfKeepsItsContent) {
+    kwtest::TempDir dir(true);
+    dir.Write("themes/t/files/style.css", "body {}");
+    std::filesystem::create_directories("out");
+    std::filesystem::create_directory_symlink(dir.path() / "themes/t/files", "out/files");
+    EXPECT_EQ(kw::CopyFileBlocks("themes\\t\\files\\style.css", "out\\files\\style.css", 16385),
+              kw::CopyResult::Copied);
+    EXPECT_EQ(
+        kw::CopyFileBlocks("themes\\t\\files\\style.css", "themes\\t\\files\\style.css", 16385),
+        kw::CopyResult::Copied);
+    EXPECT_EQ(dir.Read("themes/t/files/style.css"), "body {}");
+}
+
 TEST(CopyFileBlocks, SourceOrTargetThatCannotBeOpened) {
     kwtest::TempDir dir(true);
     dir.Write("src/a", "a");

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QImage>
 #include <QImageReader>
 #include <QInputDialog>
@@ -278,13 +279,17 @@ TEST(QtPrompts, InputQueryGivesTheEditedTextOnlyOnOk) {
     }
 }
 
-TEST(StandardFolders, DocumentsFolderInProgramPathForm) {
+TEST(StandardFolders, DocumentsFolderIsAnExistingNativeFolder) {
     const std::string docs = kw::DocumentsFolder();
     ASSERT_FALSE(docs.empty());
-    EXPECT_EQ(docs.find('/'), std::string::npos);
-    EXPECT_NE(docs.back(), '\\');
-    EXPECT_EQ(kw::NativePath(docs),
-              kw::PathFromQt(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    EXPECT_EQ(docs.front(), '/');
+    EXPECT_TRUE(docs == "/" || docs.back() != '/');
+    EXPECT_TRUE(kw::DirectoryExists(docs));
+    const QString named = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (QDir(named).exists())
+        EXPECT_EQ(docs, kw::PathFromQt(QDir::cleanPath(named)));
+    else
+        EXPECT_EQ(docs, kw::PathFromQt(QDir::cleanPath(QDir::homePath())));
 }
 
 TEST(PictureFormats, JpegCanBeReadAndWritten) {
