@@ -9,7 +9,10 @@
 
 int main(int argc, char** argv) {
     kw::Application app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrune Weftora"));
+    // The application title is the caption of plain messages. It is kept as the
+    // application name, not the display name, which the windowing system would
+    // append to every window's title.
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrune Weftora"));
     kw::QtPrompts prompts;
     kw::ScopedPrompts usePrompts(prompts);
 

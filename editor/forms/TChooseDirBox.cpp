@@ -133,6 +133,8 @@ void TChooseDirBox::ShowChooser() {
     }
     ui->DList->setCurrentRow(-1);
     ui->DList->clearSelection();
+    // A new folder's list starts at its top, with the parent entry in view.
+    ui->DList->scrollToTop();
 }
 
 void TChooseDirBox::btGoMyDocsClick() {

@@ -102,7 +102,7 @@ void TMain::FormCreate() {
         kw::CurrentPrompts().ShowMessage(e.what());
     }
     LoadSettings();
-    QGuiApplication::setApplicationDisplayName(windowTitle());
+    QCoreApplication::setApplicationName(windowTitle());
     NewSite();
     SetStatusText("Welcome to Kestrune Nortide!");
 }

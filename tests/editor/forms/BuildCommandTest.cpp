@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -153,6 +154,23 @@ TEST_F(ChooseDirBoxTest, DoubleClicksEnterAndLeaveFolders) {
     DoubleClick(*list, 0);
     EXPECT_EQ(box.CurrentDir(), Slashed(dir.path()));
     EXPECT_EQ(Find<QLineEdit>(box, "CurrentPath")->text(), QString::fromStdString(dir.path()));
+}
+
+// Entering a folder shows its list from the top, the parent entry in view,
+// wherever the previous list was scrolled to.
+TEST_F(ChooseDirBoxTest, AnEnteredFolderIsShownFromTheTop) {
+    for (int i = 0; i < 60; ++i)
+        dir.Write("Many/d" + std::to_string(100 + i) + "/x", "");
+    TChooseDirBox box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.SetDirectory(Slashed(dir.path() / "Many"));
+    auto* list = Find<QListWidget>(box, "DList");
+    list->scrollToBottom();
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    DoubleClick(*list, list->count() - 1);
+    EXPECT_EQ(box.CurrentDir(), Slashed(dir.path() / "Many" / "d159"));
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(ChooseDirBoxTest, NewDirectoryButton) {

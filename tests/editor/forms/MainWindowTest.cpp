@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettings) {
     EXPECT_EQ(Bounds(*w), QRect(10, 10, 600, 400));
     EXPECT_FALSE(w->isMaximized());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Kestrune Weftora"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Kestrune Weftora"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Kestrune Weftora"));
     EXPECT_EQ(w->StatusText(), "Welcome to Kestrune Nortide!");
     EXPECT_EQ(Find<QStatusBar>(*w, "StatusBar1")->currentMessage(),
               QStringLiteral("Welcome to Kestrune Nortide!"));
@@ -103,7 +103,7 @@ TEST_F(MainWindowTest, OtherEntriesAndTitlePrefixSurvive) {
     auto w = Start();
     EXPECT_EQ(Bounds(*w), QRect(10, 10, 700, 400));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("My Kestrune Weftora"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("My Kestrune Weftora"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("My Kestrune Weftora"));
     w.reset();
     EXPECT_EQ(dir.Read("config.txt"), "Sub;#root# \"\";\r\n"
                                       "Foo \"bar\";\r\n"

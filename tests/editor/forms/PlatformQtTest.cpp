@@ -200,7 +200,7 @@ TEST(QtText, TypedLineBreaksBecomeCrLf) {
 }
 
 TEST(QtPrompts, MessageHasTheTextAndOneOkButton) {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Title Here"));
+    QCoreApplication::setApplicationName(QStringLiteral("Title Here"));
     QString text, title;
     int buttons = 0;
     WhenModal([&](QWidget* w) {
