@@ -2,11 +2,11 @@
 // into HTML, in a single left-to-right pass.
 #pragma once
 
+#include "editor/SiteModel.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "editor/SiteModel.h"
 
 // Receives each warning the moment it arises, in text order.
 using MarkupWarningSink = std::function<void(const std::string& warning)>;
