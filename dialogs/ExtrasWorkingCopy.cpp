@@ -1,3 +1,5 @@
+// The extras dialog's working copy of option values and its conversions to and
+// from the site's records.
 #include "dialogs/ExtrasWorkingCopy.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// Reading the installed themes from the folders below "themes\" and choosing
+// the one to preselect.
 #include "dialogs/ThemeScan.h"
 
 #include "platform/FileSystem.h"

@@ -1,3 +1,4 @@
+// The folder chooser's navigation, without a window.
 #include "editor/DirectoryChooser.h"
 
 #include "platform/FileSystem.h"

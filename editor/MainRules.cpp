@@ -1,3 +1,5 @@
+// The main window's rules that need no widgets: the commit of the code area
+// and the top bar's caption.
 #include "editor/MainRules.h"
 
 #include <cassert>

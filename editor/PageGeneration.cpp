@@ -1,3 +1,4 @@
+// One generated page: banner, expanded template, menu and extras code.
 #include "editor/PageGeneration.h"
 
 #include "editor/Markup.h"

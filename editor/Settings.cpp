@@ -1,3 +1,4 @@
+// Reading and writing the window settings kept in "config.txt".
 #include "editor/Settings.h"
 
 #include "catalogue/ExtrasCatalogue.h"

@@ -1,3 +1,4 @@
+// A whole site build into a folder: theme files, every page, the changed ones.
 #include "editor/SiteBuild.h"
 
 #include "editor/Markup.h"

@@ -1,3 +1,4 @@
+// Files and folders through the system calls, with "\" paths made native.
 #include "platform/FileSystem.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The process-wide prompts holder and the scripted prompts for tests.
 #include "platform/Prompts.h"
 
 namespace kw {

@@ -1,3 +1,4 @@
+// The store tree, its line format, and loading and saving it.
 #include "store/DataStorageUnit.h"
 
 #include "platform/FileSystem.h"

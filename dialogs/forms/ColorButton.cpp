@@ -1,3 +1,4 @@
+// A push button that shows and picks one colour.
 #include "dialogs/forms/ColorButton.h"
 
 #include <QColorDialog>

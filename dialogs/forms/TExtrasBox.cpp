@@ -1,3 +1,5 @@
+// The "Site extras" dialog: the extras list and the option editors built for
+// the selected extra.
 #include "dialogs/forms/TExtrasBox.h"
 
 #include "dialogs/forms/ColorButton.h"

@@ -1,3 +1,4 @@
+// The "Change theme" dialog: the theme list, its description and screenshot.
 #include "dialogs/forms/TThemeBox.h"
 
 #include "dialogs/ThemeScan.h"

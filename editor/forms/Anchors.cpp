@@ -1,3 +1,4 @@
+// Keeps controls at the edges they are anchored to when a form is resized.
 #include "editor/forms/Anchors.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// The program's window icon, a small pixmap held in the program.
 #include "editor/forms/MainIcon.h"
 
 #include <QPixmap>

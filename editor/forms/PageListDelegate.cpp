@@ -1,3 +1,4 @@
+// Owner-drawn list items.
 #include "editor/forms/PageListDelegate.h"
 
 TPageListDelegate::TPageListDelegate(int itemHeight, DrawItem draw, QObject* parent)

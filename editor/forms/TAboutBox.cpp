@@ -1,3 +1,4 @@
+// The about box.
 #include "editor/forms/TAboutBox.h"
 
 #include "editor/SiteModel.h"

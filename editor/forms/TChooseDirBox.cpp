@@ -1,3 +1,4 @@
+// The folder chooser dialog over the chooser logic.
 #include "editor/forms/TChooseDirBox.h"
 
 #include "editor/forms/Anchors.h"

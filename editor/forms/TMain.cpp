@@ -1,3 +1,5 @@
+// The main window: start-up, settings, the page list and the code area, and
+// the handlers of its commands.
 #include "editor/forms/TMain.h"
 
 #include "catalogue/ExtrasCatalogue.h"

@@ -1,3 +1,4 @@
+// The list of page files a build changed.
 #include "editor/forms/TModifiedFiles.h"
 
 #include "editor/forms/Anchors.h"

@@ -1,3 +1,4 @@
+// The installer's message boxes as real dialogs.
 #include "installer/window/QtSetupPrompts.h"
 
 #include "installer/window/MainWin.h"

@@ -1,3 +1,4 @@
+// The application object that reports errors escaping event handlers.
 #include "platform/qt/Application.h"
 
 #include "platform/Prompts.h"

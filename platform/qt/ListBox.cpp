@@ -1,3 +1,4 @@
+// The list box with the selection semantics the forms rely on.
 #include "platform/qt/ListBox.h"
 
 #include "platform/qt/QtText.h"

@@ -1,3 +1,4 @@
+// Running modal forms through one seam that tests can take over.
 #include "platform/qt/ModalDialogs.h"
 
 namespace kw {

@@ -1,3 +1,4 @@
+// Message boxes, Yes/No questions, input boxes and file dialogs as real dialogs.
 #include "platform/qt/QtPrompts.h"
 
 #include "platform/qt/QtText.h"

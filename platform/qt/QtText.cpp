@@ -1,3 +1,4 @@
+// Conversions between the program's 8-bit texts and Qt strings.
 #include "platform/qt/QtText.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// The user's standard folders.
 #include "platform/qt/StandardFolders.h"
 
 #include "platform/qt/QtText.h"
