@@ -122,7 +122,9 @@ bool TDirectoryChooser::NewDirectory(kw::Prompts& prompts) {
     if (name.empty())
         return false;
     const std::string path = currentDir_ + name;
-    if (path.size() > kMaxPathLength || !kw::CreateDir(path))
+    // A name holding "\" could never be listed or entered again.
+    if (path.size() > kMaxPathLength || name.find('\\') != std::string::npos ||
+        !kw::CreateDir(path))
         prompts.ShowMessage("Cannot create " + path);
     SetDirectory(currentDir_);
     return true;

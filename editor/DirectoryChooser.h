@@ -42,9 +42,9 @@ public:
     // the root).
     std::string PathText() const;
 
-    // Starts at `initial` (a "\" in it counts as "/"), or, when it is empty,
-    // at `documents`; at the root when that is empty too, so that the shown
-    // folder is never empty.
+    // Starts at `initial` (in a path not starting at "/", a "\" counts as
+    // "/"), or, when it is empty, at `documents`; at the root when that is
+    // empty too, so that the shown folder is never empty.
     void Start(std::string_view initial, std::string_view documents);
     // Shows `dir` ("" is the root), adding the trailing "/" when missing,
     // and refills the list. Nothing checks that the folder exists.

@@ -52,8 +52,8 @@ std::optional<std::string> BuildSite(TSite& site, const std::string& folder, kw:
     TBuildContext context;
     context.Site = &site;
     context.BuildDir = folder;
-    if (context.BuildDir.empty() ||
-        (context.BuildDir.back() != '/' && context.BuildDir.back() != '\\'))
+    // The folder is this system's path: only "/" ends it.
+    if (context.BuildDir.empty() || context.BuildDir.back() != '/')
         context.BuildDir += '/';
     // Once per build, before any page: a [title] here finds no page title.
     context.BottomLineHtml =

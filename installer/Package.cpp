@@ -255,13 +255,14 @@ SetupResult extract_file_entry(uint32_t size, const std::string& path,
                 draw_progress();
         }
     }
-    if (std::fclose(file) != 0 && result.ok())
-        result = failure(SetupResult::CannotCreate, path);
     if (result.ok() && executable) {
+        // Through the open file, so a link swapped in meanwhile is not followed.
         mode_t mask = ::umask(0);
         ::umask(mask);
-        ::chmod(path.c_str(), 0777 & ~mask);
+        ::fchmod(fileno(file), 0777 & ~mask);
     }
+    if (std::fclose(file) != 0 && result.ok())
+        result = failure(SetupResult::CannotCreate, path);
     return result;
 }
 

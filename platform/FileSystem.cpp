@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +118,21 @@ bool WriteFileReplacing(std::string_view path, std::string_view data) {
     if (char* real = ::realpath(native.c_str(), nullptr)) {
         native = real;
         std::free(real);
+    } else {
+        // A link to a file that does not exist yet: the file is made where
+        // the link points.
+        struct stat link {};
+        std::string to(PATH_MAX, '\0');
+        ssize_t n = 0;
+        if (::lstat(native.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+            (n = ::readlink(native.c_str(), to.data(), to.size())) > 0 &&
+            static_cast<size_t>(n) < to.size()) {
+            to.resize(static_cast<size_t>(n));
+            const size_t slash = native.rfind('/');
+            native = to.front() == '/' || slash == std::string::npos
+                         ? to
+                         : native.substr(0, slash + 1) + to;
+        }
     }
     struct stat target {};
     const bool exists = ::stat(native.c_str(), &target) == 0;
@@ -150,8 +166,16 @@ bool WriteFileReplacing(std::string_view path, std::string_view data) {
     guard.fd = -1;
     if (::close(fd) != 0)
         fail(errno);
-    if (::rename(tmp.c_str(), native.c_str()) != 0)
-        fail(errno);
+    if (::rename(tmp.c_str(), native.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        // The folder took the new file but will not let it replace this one
+        // (another user's file in a shared folder, a file mounted in place):
+        // the file itself may still be writable.
+        if (exists && (err == EPERM || err == EACCES || err == EBUSY))
+            return WriteInPlace(native, path, data);
+        throw IoError(std::string(path), ErrnoText(err));
+    }
     return true;
 }
 

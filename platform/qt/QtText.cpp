@@ -18,7 +18,7 @@ bool IsEscape(char32_t c) {
 // Length of the valid UTF-8 sequence at `p`, with its code point, or 0. The
 // encodings of the escape characters themselves count as invalid, so that
 // their bytes are escaped one by one and come back unchanged.
-size_t DecodeOne(const unsigned char* p, size_t left, char32_t& cp) {
+size_t DecodeOne(const unsigned char* p, size_t left, char32_t& cp, bool multiLine) {
     const unsigned char b = p[0];
     size_t len;
     char32_t min;
@@ -43,6 +43,10 @@ size_t DecodeOne(const unsigned char* p, size_t left, char32_t& cp) {
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || IsEscape(cp))
         return 0;
+    // A text document would turn these into line breaks; as stand-ins they
+    // come back as they were.
+    if (multiLine && (cp == 0x2028 || cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1))
+        return 0;
     return len;
 }
 
@@ -64,29 +68,28 @@ void AppendUtf8(char32_t cp, std::string& out) {
     }
 }
 
-} // namespace
-
-QString ToQt(std::string_view text) {
+QString Decode(std::string_view text, bool multiLine) {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
     while (i < text.size()) {
         char32_t cp;
-        size_t len = DecodeOne(p + i, text.size() - i, cp);
+        size_t len = DecodeOne(p + i, text.size() - i, cp, multiLine);
         if (len == 0) {
             cp = kEscapeBase + p[i];
             len = 1;
         }
-        if (cp < 0x80) {
-            out += QLatin1Char(static_cast<char>(cp));
-        } else {
-            const char32_t one[1] = {cp};
-            out += QString::fromUcs4(one, 1);
-        }
+        out += QChar::fromUcs4(cp);
         i += len;
     }
     return out;
+}
+
+} // namespace
+
+QString ToQt(std::string_view text) {
+    return Decode(text, false);
 }
 
 std::string FromQt(const QString& text) {
@@ -127,26 +130,24 @@ QString MultiLineToQt(std::string_view text) {
             lf += text[i];
         }
     }
-    return ToQt(lf);
+    return Decode(lf, true);
 }
 
 std::string MultiLineFromQt(const QString& text) {
-    const std::string bytes = FromQt(text);
+    // A text document separates its blocks with the paragraph separator and
+    // breaks lines inside a block with the line separator; the characters
+    // themselves, when stored, arrive as stand-ins and are not taken here.
+    QString lf = text;
+    lf.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    lf.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    const std::string bytes = FromQt(lf);
     std::string out;
     out.reserve(bytes.size() + 16);
-    // A text document separates its blocks with the paragraph separator
-    // (E2 80 A9 in UTF-8) and breaks lines inside a block with the line
-    // separator (E2 80 A8).
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n') {
+    for (char c : bytes) {
+        if (c == '\n')
             out += "\r\n";
-        } else if (bytes.compare(i, 3, "\xe2\x80\xa9") == 0 ||
-                   bytes.compare(i, 3, "\xe2\x80\xa8") == 0) {
-            out += "\r\n";
-            i += 2;
-        } else {
-            out += bytes[i];
-        }
+        else
+            out += c;
     }
     return out;
 }

@@ -194,6 +194,7 @@ TEST(DirectoryChooser, NewDirectoryFailuresAreReported) {
     } rows[] = {
         {"folder on the way missing", "missing/new"},
         {"path over 255 characters", tooLong},
+        {"a name no list could show", "a\\b"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

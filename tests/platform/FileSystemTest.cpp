@@ -113,11 +113,17 @@ TEST(FileSystem, ReplaceKeepsLinksAndLongNames) {
     EXPECT_TRUE(std::filesystem::is_symlink("link.txt"));
     EXPECT_EQ(dir.Read("real.txt"), "new");
 
+    // A link whose file does not exist yet: the file is made where it points.
+    std::filesystem::create_symlink("later.txt", "dangling.txt");
+    ASSERT_TRUE(kw::WriteFileReplacing("dangling.txt", "made"));
+    EXPECT_TRUE(std::filesystem::is_symlink("dangling.txt"));
+    EXPECT_EQ(dir.Read("later.txt"), "made");
+
     const std::string longName(255, 'n');
     ASSERT_TRUE(kw::WriteFileReplacing(longName, "first"));
     ASSERT_TRUE(kw::WriteFileReplacing(longName, "second"));
     EXPECT_EQ(dir.Read(longName), "second");
-    EXPECT_EQ(kw::ListDirectory("").size(), 3u);
+    EXPECT_EQ(kw::ListDirectory("").size(), 5u);
 }
 
 // A name holding "\" cannot be one part of the program's paths: listed, it

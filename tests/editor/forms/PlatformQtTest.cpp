@@ -157,7 +157,9 @@ TEST(QtText, EveryByteSurvivesAWidget) {
               "b");
     // Bytes that are not UTF-8, and the UTF-8 of the characters standing in
     // for them, come back byte for byte.
-    for (std::string odd : {std::string("caf\xe9"), std::string("\xc3"),
+    for (std::string odd : {std::string("\xef\xbb\xbf"
+                                        "bom"),
+                            std::string("caf\xe9"), std::string("\xc3"),
                             std::string("\xed\xa0\x80"), std::string("\xef\x9e\x80\xef\x9f\xbf"),
                             std::string("\xf8\x88\x80\x80\x80"), std::string("\xc0\xaf")}) {
         SCOPED_TRACE(odd);
@@ -177,6 +179,17 @@ TEST(QtText, CodeAreaHoldsCrLfText) {
         {"lone LF and CR", "a\nb\rc", "a\r\nb\r\nc"},
         {"CR CR LF", "a\r\r\nb", "a\r\n\r\nb"},
         {"8-bit text", "caf\xe9\xa0\xff\ttab", "caf\xe9\xa0\xff\ttab"},
+        {"UTF-8 with a byte-order mark", "\xef\xbb\xbf\xc3\xa9t\xc3\xa9",
+         "\xef\xbb\xbf\xc3\xa9t\xc3\xa9"},
+        {"characters a document takes for breaks",
+         "a\xe2\x80\xa8"
+         "b\xe2\x80\xa9"
+         "c\xef\xb7\x90"
+         "d\xef\xb7\x91",
+         "a\xe2\x80\xa8"
+         "b\xe2\x80\xa9"
+         "c\xef\xb7\x90"
+         "d\xef\xb7\x91"},
         {"empty", "", ""},
     };
     QPlainTextEdit edit;
