@@ -15,19 +15,7 @@ std::string ReadThemeFile(std::string_view path) {
     std::string raw;
     if (!kw::ReadWholeFile(path, raw))
         return "Error opening " + std::string(path);
-    std::string text;
-    text.reserve(raw.size() + raw.size() / 32 + 2);
-    TTextReader reader(raw);
-    while (!reader.Eof()) {
-        text += reader.ReadLine();
-        text += "\r\n";
-    }
-    return text;
-}
-
-bool IsOneFolderName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("\\/:") == std::string_view::npos;
+    return JoinTextLines(raw);
 }
 
 TThemeInfo ReadTheme(const std::string& folder) {

@@ -19,10 +19,6 @@ extern const std::string DefaultThemeTitle;
 // a read error after opening.
 std::string ReadThemeFile(std::string_view path);
 
-// True for a text that names one folder below another: not empty, not "."
-// or "..", and without "\", "/" or ":".
-bool IsOneFolderName(std::string_view name);
-
 // The record of the theme in "themes\" + folder + "\". Its files folder is
 // the description's Files when that is one folder name, and only when the
 // theme folder's own name is one too, so that FilesPath always stays one

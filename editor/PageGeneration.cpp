@@ -271,14 +271,7 @@ std::string ReadTextFile(std::string_view path) {
     std::string raw;
     if (!kw::ReadWholeFile(path, raw))
         return {};
-    std::string text;
-    text.reserve(raw.size() + raw.size() / 32 + kLineEnd.size());
-    TTextReader reader(raw);
-    while (!reader.Eof()) {
-        text += reader.ReadLine();
-        text += kLineEnd;
-    }
-    return text;
+    return JoinTextLines(raw);
 }
 
 void GeneratePage(TBuildContext& context, int index, std::string& output) {

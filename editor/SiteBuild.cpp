@@ -10,13 +10,8 @@ namespace {
 // Names formed from the site's data must stay inside the build folder. The
 // site reader and the theme chooser already keep page IDs and the theme's
 // files folder to one name; this is the last line before a file is written.
-bool IsOneName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string_view::npos;
-}
-
 void RequireOneName(const std::string& buildDir, const std::string& name) {
-    if (!IsOneName(name))
+    if (!kw::IsOneName(name))
         throw kw::IoError(buildDir + name, "not a name inside the build folder");
 }
 

@@ -12,11 +12,6 @@ const std::string MissingThemeTemplate =
 
 namespace {
 
-bool IsFolderName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("\\/:") == std::string_view::npos;
-}
-
 std::string OptionText(const TExtraOption& option, const TOptionValue& value) {
     switch (option.Kind) {
     case otString:
@@ -178,7 +173,7 @@ bool IsUsablePageID(std::string_view id) {
 bool IsValidThemeFiles(std::string_view filesPath, std::string_view filesDir) {
     if (filesPath.empty() || filesDir.empty())
         return filesPath.empty() && filesDir.empty();
-    if (!IsFolderName(filesDir))
+    if (!IsOneFolderName(filesDir))
         return false;
 
     constexpr std::string_view prefix = "themes\\";
@@ -190,5 +185,5 @@ bool IsValidThemeFiles(std::string_view filesPath, std::string_view filesDir) {
     const size_t split = folders.find('\\');
     if (split == std::string_view::npos)
         return false;
-    return IsFolderName(folders.substr(0, split)) && IsFolderName(folders.substr(split + 1));
+    return IsOneFolderName(folders.substr(0, split)) && IsOneFolderName(folders.substr(split + 1));
 }

@@ -2,6 +2,8 @@
 // pages, page IDs and page file names.
 #include "editor/SiteModel.h"
 
+#include "platform/FileSystem.h"
+
 #include <cassert>
 #include <chrono>
 #include <random>
@@ -11,6 +13,10 @@ const std::string ProductWebAddress = "https://www.kestrune.example/weftora/";
 
 std::string DefaultBottomLine() {
     return "Made using [link=" + ProductWebAddress + "]Kestrune Weftora[/link].";
+}
+
+bool IsOneFolderName(std::string_view name) {
+    return kw::IsOneName(name) && name.find(':') == std::string_view::npos;
 }
 
 std::string PageFileName(const TSite& site, int index) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The product's web address, used by the default bottom line, the page banner
@@ -60,6 +61,10 @@ struct TSite {
 
 // "Made using [link=" + ProductWebAddress + "]Kestrune Weftora[/link]."
 std::string DefaultBottomLine();
+
+// The form of TThemeInfo.FilesDir and of a theme's own folder: one name,
+// and without ":" either.
+bool IsOneFolderName(std::string_view name);
 
 // "index.html" for index 0, else "page" + ID + ".html".
 std::string PageFileName(const TSite& site, int index);

@@ -189,6 +189,11 @@ bool DirectoryExists(std::string_view path) {
     return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsOneName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos;
+}
+
 bool CreateDir(std::string_view path) {
     return ::mkdir(NativePath(path).c_str(), 0777) == 0;
 }

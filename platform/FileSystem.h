@@ -45,6 +45,10 @@ std::string NativePath(std::string_view path);
 bool FileExists(std::string_view path);      // a plain file (or link to one)
 bool DirectoryExists(std::string_view path); // a folder (or link to one)
 
+// True for a name of one entry inside a folder, whichever way a path joins
+// it: not empty, not "." or "..", and without "/" or "\".
+bool IsOneName(std::string_view name);
+
 // Creates one folder; false when it could not be created (exists already,
 // parent missing, no permission).
 [[nodiscard]] bool CreateDir(std::string_view path);

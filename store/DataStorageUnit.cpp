@@ -144,6 +144,17 @@ std::string_view TTextReader::ReadLine() {
     return line;
 }
 
+std::string JoinTextLines(std::string_view text) {
+    std::string joined;
+    joined.reserve(text.size() + text.size() / 32 + 2);
+    TTextReader reader(text);
+    while (!reader.Eof()) {
+        joined += reader.ReadLine();
+        joined += "\r\n";
+    }
+    return joined;
+}
+
 TKrnDataEntry::TKrnDataEntry(TKrnDataEntry* parent) : Parent(parent) {}
 
 TKrnDataEntry::~TKrnDataEntry() {

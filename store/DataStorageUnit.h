@@ -27,6 +27,10 @@ private:
     size_t pos_ = 0;
 };
 
+// The lines of `text` as the reader finds them, each followed by CR LF, the
+// last included; nothing after a Ctrl-Z at a line start.
+std::string JoinTextLines(std::string_view text);
+
 // One node of a store tree. An entry owns its children; references handed out
 // by lookups, SetValue and NextChild are borrowed and stay valid until the
 // entry is disposed (its parent's children cleared, or the storage destroyed).
