@@ -87,22 +87,8 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (UpperAscii(a[i]) != UpperAscii(b[i]))
-            return false;
-    }
-    return true;
 }
 
 class MarkupTranslator {
@@ -373,21 +359,7 @@ void MarkupTranslator::WriteSpecialPairs() {
         ReadTagNameValue(pairName_, pairValue_);
         out_ += pairName_;
         out_ += "=\"";
-        for (char c : pairValue_) {
-            switch (c) {
-            case '"':
-                out_ += "\\\"";
-                break;
-            case '&':
-                out_ += "&amp;";
-                break;
-            case '<':
-                out_ += "&lt;";
-                break;
-            default:
-                out_ += c;
-            }
-        }
+        AppendQuotedValue(pairValue_, out_);
         out_ += "\" ";
     }
 }
@@ -410,7 +382,7 @@ void MarkupTranslator::ApplyLineBreakRule() {
 
 std::string_view MarkupTranslator::PageLinkTarget(std::string_view title) {
     for (size_t i = 0; i < site_.Pages.size(); ++i) {
-        if (EqualIgnoringAsciiCase(site_.Pages[i].Title, title)) {
+        if (SameTitle(site_.Pages[i].Title, title)) {
             target_ = PageFileName(site_, static_cast<int>(i));
             return target_;
         }
@@ -441,6 +413,24 @@ void MarkupTranslator::Warn(const std::string& text) const {
 }
 
 } // namespace
+
+void AppendQuotedValue(std::string_view value, std::string& out) {
+    for (char c : value) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
 
 std::string TranslateMarkup(std::string_view source, const std::string& pageTitle,
                             const TSite& site, const MarkupWarningSink& warn) {

@@ -6,23 +6,6 @@
 #include <system_error>
 #include <utility>
 
-namespace {
-
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameTitle(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (UpperAscii(a[i]) != UpperAscii(b[i]))
-            return false;
-    return true;
-}
-
-} // namespace
-
 std::string PageNameRefusal(std::string_view name) {
     if (name.empty())
         return "You must give at least one character for a name";

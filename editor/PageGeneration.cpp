@@ -185,21 +185,7 @@ std::string OptionValueText(TExtraOptionType kind, const TOptionValue& value) {
 std::string EscapeOptionValue(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    AppendQuotedValue(text, out);
     return out;
 }
 

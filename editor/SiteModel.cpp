@@ -15,6 +15,16 @@ std::string DefaultBottomLine() {
     return "Made using [link=" + ProductWebAddress + "]Kestrune Weftora[/link].";
 }
 
+bool SameTitle(std::string_view a, std::string_view b) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    return true;
+}
+
 bool IsOneFolderName(std::string_view name) {
     return kw::IsOneName(name) && name.find(':') == std::string_view::npos;
 }

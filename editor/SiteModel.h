@@ -62,6 +62,10 @@ struct TSite {
 // "Made using [link=" + ProductWebAddress + "]Kestrune Weftora[/link]."
 std::string DefaultBottomLine();
 
+// Page titles compare ignoring the case of the letters A to Z only (the
+// duplicate-title check, page links).
+bool SameTitle(std::string_view a, std::string_view b);
+
 // The form of TThemeInfo.FilesDir and of a theme's own folder: one name,
 // and without ":" either.
 bool IsOneFolderName(std::string_view name);
