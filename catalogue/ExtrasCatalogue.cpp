@@ -7,6 +7,7 @@
 #include "store/DataStorageUnit.h"
 
 #include <charconv>
+#include <iterator>
 
 std::vector<TExtra> ExtrasCatalogue;
 
@@ -26,7 +27,7 @@ constexpr std::string_view kTypeWords[] = {"String", "Number",  "Slider",
                                            "Color",  "Boolean", "Selection"};
 
 bool KindFromWord(std::string_view word, TExtraOptionType& kind) {
-    for (int i = 0; i < 6; ++i) {
+    for (size_t i = 0; i < std::size(kTypeWords); ++i) {
         if (word == kTypeWords[i]) {
             kind = static_cast<TExtraOptionType>(i);
             return true;
@@ -125,7 +126,7 @@ void ByteToHex(unsigned byte, std::string& out) {
 void LoadExtras() {
     ExtrasCatalogue.clear();
     for (const kw::DirEntry& entry : kw::ListDirectory("extras")) {
-        if (!entry.isDir || entry.name.empty() || entry.name[0] == '.')
+        if (!entry.isDir || entry.hidden)
             continue;
         const std::string& folder = entry.name;
 

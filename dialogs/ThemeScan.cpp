@@ -43,7 +43,7 @@ TThemeInfo ReadTheme(const std::string& folder) {
 std::vector<TThemeInfo> ScanThemes() {
     std::vector<TThemeInfo> themes;
     for (const kw::DirEntry& entry : kw::ListDirectory("themes")) {
-        if (!entry.isDir || entry.hidden || entry.name.empty() || entry.name[0] == '.')
+        if (!entry.isDir || entry.hidden)
             continue;
         themes.push_back(ReadTheme(entry.name));
     }

@@ -11,12 +11,6 @@ namespace {
 // Folder creation takes paths of at most this many characters.
 constexpr std::size_t kMaxPathLength = 255;
 
-// "\" becomes the delimiter, as everywhere the program turns its own paths
-// into the system's.
-std::string FromProgramPath(std::string_view path) {
-    return kw::NativePath(path);
-}
-
 } // namespace
 
 StringArray SplitPath(std::string_view path) {
@@ -63,7 +57,7 @@ void TDirectoryChooser::Start(std::string_view initial, std::string_view documen
     if (initial.empty())
         GoToDocuments(documents);
     else
-        SetDirectory(FromProgramPath(initial));
+        SetDirectory(kw::NativePath(initial));
     if (currentDir_.empty())
         SetDirectory(std::string(1, kDirDelimiter));
 }
@@ -91,7 +85,7 @@ void TDirectoryChooser::RefreshDirList() {
 
 void TDirectoryChooser::GoToDocuments(std::string_view documents) {
     if (!documents.empty())
-        SetDirectory(FromProgramPath(documents));
+        SetDirectory(kw::NativePath(documents));
 }
 
 bool TDirectoryChooser::Enter(const std::string& entry) {

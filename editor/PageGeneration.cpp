@@ -90,8 +90,7 @@ public:
         Pass("%%MENUITEM%%", context.MenuEntryTitle);
         Pass("%%MENUITEMURL%%", context.MenuEntryUrl);
         Pass("%%MENUITEMINFO%%", context.MenuEntryInfo);
-        if (!marks_.empty())
-            Pass("%%MENUITEMNUMBER%%", std::to_string(context.MenuEntryNumber));
+        Pass("%%MENUITEMNUMBER%%", std::to_string(context.MenuEntryNumber));
         Pass("%%MENU%%", context.Menu);
         Pass("%%PREVIOUS%%", context.Previous);
         Pass("%%NEXT%%", context.Next);

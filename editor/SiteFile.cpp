@@ -55,13 +55,11 @@ void ReadOptionText(const TExtra& extra, const TExtraOption& option, const std::
 void ReadPages(const TKrnDataEntry& pages, TSiteModel& model) {
     TSite& site = model.Site;
     for (const TKrnDataEntry* child = pages.FirstChild; child; child = child->NextSibling) {
-        model.AddNewPage();
-        TPage& page = site.Pages.back();
-        page.Title = child->Value;
-        page.Code = child->GetValue("Code");
-        page.ID = child->GetValue("ID");
+        // A new ID is made below only where the file gives none it can use.
+        TPage page{child->Value, child->GetValue("Code"), child->GetValue("ID")};
         if (!IsUsablePageID(page.ID))
             page.ID.clear();
+        model.AppendPage(std::move(page));
     }
     // New IDs only once every ID of the file is in place, so that none of
     // them can be drawn again.
@@ -161,7 +159,6 @@ void ReadSiteTree(const TKrnDataStorage& store, TSiteModel& model) {
         ReadTheme(*theme, site.Theme);
     site.LastBuildDir = store.GetValue("LastBuildDir");
 
-    site.Extras.clear();
     if (const TKrnDataEntry* extras = store.GetEntry("Extras"))
         ReadExtras(*extras, site);
 }

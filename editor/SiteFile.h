@@ -29,7 +29,7 @@ void WriteSiteTree(const TSite& site, TKrnDataStorage& store);
 [[nodiscard]] bool SaveSiteFile(const TSite& site, std::string_view fileName);
 
 // Reads a site file's tree into `model`, which must have just been reset
-// (NewSite). Pages are appended with AddNewPage, so the model's page list
+// (NewSite). Pages are appended with AppendPage, so the model's page list
 // callback runs once per page. Warnings (an extra not installed, a bad
 // number) go through kw::CurrentPrompts(), one box per occurrence, and
 // reading goes on.

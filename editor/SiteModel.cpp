@@ -91,6 +91,10 @@ void TSiteModel::AddNewPage() {
     page.Title = "Untitled Page";
     page.Code = "Place [i]Untitled Page[/i]'s code here!";
     page.ID = MakePageID();
+    AppendPage(std::move(page));
+}
+
+void TSiteModel::AppendPage(TPage page) {
     Site.Pages.push_back(std::move(page));
     if (RefreshPageList)
         RefreshPageList();

@@ -87,6 +87,23 @@ public:
     // Tests replace it to make two calls fall into one tick.
     std::function<std::uint32_t()> TickCount;
 
+    // Holds back RefreshPageList for its lifetime, for a change made of many
+    // steps after which the window refills its list once.
+    class RefreshPause {
+    public:
+        explicit RefreshPause(TSiteModel& model)
+            : model_(model), refresh_(std::move(model.RefreshPageList)) {
+            model.RefreshPageList = nullptr;
+        }
+        ~RefreshPause() { model_.RefreshPageList = std::move(refresh_); }
+        RefreshPause(const RefreshPause&) = delete;
+        RefreshPause& operator=(const RefreshPause&) = delete;
+
+    private:
+        TSiteModel& model_;
+        std::function<void()> refresh_;
+    };
+
     // Resets the site (title, build folder, bottom line, extras, pages,
     // built-in theme). The window clears its own side.
     void NewSite();
@@ -95,6 +112,8 @@ public:
     void SetDefaultTheme();
     // Appends an "Untitled Page" with a fresh ID and refreshes the list.
     void AddNewPage();
+    // Appends `page` as it is and refreshes the list.
+    void AppendPage(TPage page);
     // Four digits 0 to 8 that no page holds (exact comparison); five once all
     // 6,561 four-digit IDs are taken. Draws anew from a generator seeded with
     // TickCount() on every call.

@@ -268,11 +268,7 @@ void TMain::mFileOpenClick() {
     }
     {
         // The list is refilled once below rather than once per page read.
-        struct Restore {
-            TSiteModel& model;
-            std::function<void()> refresh;
-            ~Restore() { model.RefreshPageList = std::move(refresh); }
-        } restore{Model, std::exchange(Model.RefreshPageList, nullptr)};
+        TSiteModel::RefreshPause pause(Model);
         ReadSiteTree(store, Model);
     }
     RefreshPageList();
