@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
     carvello::UnattendedSetupPrompts printed(auto_answer && std::strcmp(unattended, "yes") == 0);
     carvello::set_setup_prompts(auto_answer ? static_cast<carvello::SetupPrompts*>(&printed)
                                             : &dialogs);
-    return carvello::installer_main("/proc/self/exe", carvello::payload_offset(), auto_answer);
+    return carvello::installer_main(auto_answer);
 }

@@ -188,8 +188,9 @@ void install_button_click() {
         QTimer::singleShot(0, install_button, &QPushButton::click);
 }
 
-int installer_main(const std::string& path, uint32_t offset, bool press_button) {
-    SetupResult opened = open_package(path, offset);
+namespace {
+
+int run_installer(const SetupResult& opened, bool press_button) {
     if (!opened.ok()) {
         show_box("Setup", opened.text(), SetupPrompts::Error);
         return 1;
@@ -206,6 +207,16 @@ int installer_main(const std::string& path, uint32_t offset, bool press_button) 
     main_window = nullptr;
     install_button = nullptr;
     return code;
+}
+
+} // namespace
+
+int installer_main(const std::string& path, uint32_t offset, bool press_button) {
+    return run_installer(open_package(path, offset), press_button);
+}
+
+int installer_main(bool press_button) {
+    return run_installer(open_package(), press_button);
 }
 
 } // namespace carvello

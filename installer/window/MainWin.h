@@ -49,5 +49,7 @@ void install_button_click();
 // `press_button` the button is pressed as soon as the window is up and again
 // when the installation has completed.
 int installer_main(const std::string& path, uint32_t offset, bool press_button = false);
+// The same for the program's own package (open_package()).
+int installer_main(bool press_button);
 
 } // namespace carvello

@@ -102,6 +102,13 @@ TEST(CarvelloBinary, HandMadePackages) {
         {"truncated stream", good.substr(0, good.size() - 8), 1, "Setup: Data error\n"},
         {"corrupted stream", corrupted, 1, "Setup: Data error\n"},
     };
+    {
+        // The program as built, never packed: its offset is still 0.
+        kwtest::TempDir temp;
+        Outcome run = RunInstaller(temp, CARVELLO_BIN);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.boxes, "Setup: Missing data\n");
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         kwtest::TempDir temp;
