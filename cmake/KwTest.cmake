@@ -8,11 +8,9 @@ function(kw_add_test name)
   target_link_libraries(${name} PRIVATE kw_build_flags ${KT_LIBS})
   if(KT_GUI)
     target_link_libraries(${name} PRIVATE GTest::gtest Qt6::Test)
+    # The GUI tests' own main() also chooses the offscreen platform when none
+    # is set, so listing the cases at build time needs no display either.
     set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    # Listing the cases at build time runs the program too, and it must not
-    # need a display either.
-    set_target_properties(${name} PROPERTIES
-      CROSSCOMPILING_EMULATOR "env;QT_QPA_PLATFORM=offscreen")
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
     set(props "")

@@ -13,9 +13,20 @@
 
 namespace carvello {
 
-// The packing tool looks for exactly this marker text; keep it unique in the
-// program and in step with tools/Packer.cpp.
-const volatile PayloadOffsetRecord payload_offset_record = {"carvello payload offset", 0};
+namespace {
+
+constexpr PayloadOffsetRecord UnpackedRecord() {
+    PayloadOffsetRecord record{};
+    for (size_t i = 0; i < sizeof record.marker; ++i)
+        record.marker[i] = PAYLOAD_OFFSET_MARKER[i];
+    return record;
+}
+
+} // namespace
+
+// The packing tool finds this record by its marker, which must stand in the
+// program exactly once.
+const volatile PayloadOffsetRecord payload_offset_record = UnpackedRecord();
 
 uint32_t payload_offset() {
     return payload_offset_record.value;
@@ -62,11 +73,15 @@ bool read_exact(char* buffer, size_t n) {
     return read_stream(buffer, n) == n;
 }
 
+uint32_t le32(const unsigned char* b) {
+    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
 bool read_le32(uint32_t& value) {
     unsigned char b[4];
     if (!read_exact(reinterpret_cast<char*>(b), 4))
         return false;
-    value = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+    value = le32(b);
     return true;
 }
 
@@ -179,7 +194,7 @@ SetupResult open_package(const std::string& path, uint32_t offset) {
         if (std::fread(b, 1, 4, package_file) != 4) {
             result = failure(SetupResult::DataError);
         } else {
-            total_file_bytes = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+            total_file_bytes = le32(b);
             payload_stream = BZ2_bzReadOpen(&bz_error, package_file, 0, 1, nullptr, 0);
             if (!payload_stream || !read_package_string(package_title) ||
                 !read_package_string(install_dir) || !read_package_string(run_command) ||

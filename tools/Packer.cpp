@@ -17,8 +17,8 @@ namespace carvello_pack {
 
 namespace {
 
-// Must match the marker of payload_offset_record in installer/Package.cpp.
-constexpr std::string_view kMarker{"carvello payload offset\0", 24};
+constexpr std::string_view kMarker{carvello::PAYLOAD_OFFSET_MARKER,
+                                   sizeof carvello::PAYLOAD_OFFSET_MARKER};
 
 struct Entry {
     unsigned char type;
