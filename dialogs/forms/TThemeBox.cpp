@@ -9,7 +9,6 @@
 #include "ui_TThemeBox.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QShowEvent>
@@ -89,7 +88,6 @@ void TThemeBox::showEvent(QShowEvent* event) {
 
 void TThemeBox::FormShow() {
     ui->ThemeList->Clear();
-    Themes.clear();
     Themes = ScanThemes();
     for (const TThemeInfo& theme : Themes)
         ui->ThemeList->AddItem(theme.Title);

@@ -11,9 +11,7 @@
 #include "ui_TChooseDirBox.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStorageInfo>
 #include <algorithm>
@@ -28,7 +26,7 @@ constexpr QSize kDesignedClient(537, 278);
 // Folder names come from the file system in its own 8-bit form; they are
 // shown decoded and kept as they are.
 QString ShownName(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
+    return kw::PathToQt(name);
 }
 
 // The drives of this system: every mounted volume that is a folder, "/"

@@ -20,7 +20,6 @@
 #include "ui_TMain.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QWindowStateChangeEvent>
 #include <functional>
@@ -157,7 +156,7 @@ void TMain::PageListSelectionChange(bool /*user*/) {
 
 void TMain::PageListDrawItem(QPainter& canvas, int index, const QRect& rect,
                              QStyle::State state) const {
-    DrawListItem(canvas, *ui->PageList, rect, state, kw::ToQt(ui->PageList->Item(index)),
+    DrawListItem(canvas, *ui->PageList, rect, state, ui->PageList->item(index)->text(),
                  ui->PageList->font(), 5);
 }
 
@@ -407,10 +406,15 @@ void TMain::mHelpAboutClick() {
     static_cast<void>(kw::ExecModal(box));
 }
 
+namespace {
+
+constexpr Qt::WindowStates kNotNormal =
+    Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+
+} // namespace
+
 void TMain::RememberNormalBounds() {
-    constexpr Qt::WindowStates notNormal =
-        Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
-    if (isVisible() && !(windowState() & notNormal))
+    if (isVisible() && !(windowState() & kNotNormal))
         normalBounds_ = QRect(pos(), size());
 }
 
@@ -429,9 +433,7 @@ void TMain::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange)
         return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    constexpr Qt::WindowStates notNormal =
-        Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
-    if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & notNormal)) {
+    if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & kNotNormal)) {
         move(normalBounds_.topLeft());
         resize(normalBounds_.size());
     }

@@ -3,26 +3,10 @@
 
 #include "platform/qt/QtText.h"
 
+#include <QScopedValueRollback>
 #include <stdexcept>
 
 namespace kw {
-
-namespace {
-
-// Sets a flag for the lifetime of a scope.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = old_; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
-
-} // namespace
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -38,7 +22,7 @@ void ListBox::SetItemIndex(int index) {
     if (index < -1 || index >= count())
         throw std::out_of_range("List index (" + std::to_string(index) + ") out of bounds");
     {
-        FlagGuard guard(inCode_);
+        const QScopedValueRollback<bool> guard(inCode_, true);
         if (index == -1) {
             clearSelection();
             setCurrentRow(-1);
@@ -51,12 +35,12 @@ void ListBox::SetItemIndex(int index) {
 }
 
 void ListBox::Clear() {
-    FlagGuard guard(inCode_);
+    const QScopedValueRollback<bool> guard(inCode_, true);
     clear();
 }
 
 void ListBox::AddItem(const std::string& text) {
-    FlagGuard guard(inCode_);
+    const QScopedValueRollback<bool> guard(inCode_, true);
     addItem(ToQt(text));
 }
 

@@ -4,7 +4,6 @@
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -41,7 +40,7 @@ bool RunFileDialog(const FileDialogSpec& spec, bool save, std::string& fileName)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setSizeGripEnabled(true);
     if (!fileName.empty())
-        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(fileName)));
+        dialog.selectFile(PathToQt(fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = PathFromQt(dialog.selectedFiles().constFirst());

@@ -22,6 +22,8 @@ std::string FromQt(const QString& text);
 
 // A file or folder name as the system's file functions take it.
 std::string PathFromQt(const QString& path);
+// A file or folder name of the system's, to be shown.
+QString PathToQt(std::string_view path);
 
 // A multi-line text for a widget: CR LF, a lone CR and a lone LF each become
 // one line break.
