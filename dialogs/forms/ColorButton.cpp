@@ -1,6 +1,8 @@
 // A push button that shows and picks one colour.
 #include "dialogs/forms/ColorButton.h"
 
+#include "platform/qt/ModalDialogs.h"
+
 #include <QColorDialog>
 #include <QPainter>
 
@@ -28,9 +30,10 @@ void TColorButton::SetButtonColor(TColor color) {
 }
 
 void TColorButton::PickColor() {
-    const QColor picked = QColorDialog::getColor(ToQColor(color_), this);
-    if (picked.isValid())
-        SetButtonColor(FromQColor(picked));
+    // Through the program's one way of running modal forms, like every dialog.
+    QColorDialog dialog(ToQColor(color_), this);
+    if (kw::ExecModal(dialog) == QDialog::Accepted && dialog.selectedColor().isValid())
+        SetButtonColor(FromQColor(dialog.selectedColor()));
 }
 
 void TColorButton::paintEvent(QPaintEvent* event) {

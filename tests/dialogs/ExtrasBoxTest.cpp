@@ -7,12 +7,14 @@
 #include "dialogs/forms/TExtrasBox.h"
 #include "editor/forms/TMain.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ModalDialogs.h"
 #include "platform/qt/QtText.h"
 #include "store/DataStorageUnit.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -218,6 +220,20 @@ TEST_F(ExtrasBoxTest, BuildsOneEditorPerOptionKind) {
     EXPECT_EQ(slider->maximum(), 100);
     EXPECT_EQ(slider->value(), 50);
     EXPECT_EQ(Editor<TColorButton>(box, 3)->ButtonColor(), HTMLToColor("#102030"));
+    {
+        // The button opens the colour dialog at its colour; OK takes the pick.
+        QColor offered;
+        kw::ScopedModalHandler pick([&](QDialog& dialog) {
+            auto& colours = dynamic_cast<QColorDialog&>(dialog);
+            offered = colours.currentColor();
+            colours.setCurrentColor(QColor(0x40, 0x50, 0x60));
+            colours.accept();
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(Editor<TColorButton>(box, 3), Qt::LeftButton);
+        EXPECT_EQ(offered, QColor(0x10, 0x20, 0x30));
+        EXPECT_EQ(Editor<TColorButton>(box, 3)->ButtonColor(), HTMLToColor("#405060"));
+    }
     auto* check = Editor<QCheckBox>(box, 4);
     EXPECT_EQ(check->text(), QStringLiteral("Show seconds"));
     EXPECT_TRUE(check->isChecked()); // stored 5
