@@ -134,17 +134,6 @@ void AppendStr16(std::string& out, std::string_view text) {
     out.append(text);
 }
 
-std::string CompressBzip2(std::string_view data) {
-    std::string out(data.size() + data.size() / 100 + 600, '\0');
-    unsigned int outLen = static_cast<unsigned int>(out.size());
-    int r = BZ2_bzBuffToBuffCompress(out.data(), &outLen, const_cast<char*>(data.data()),
-                                     static_cast<unsigned int>(data.size()), 9, 0, 0);
-    if (r != BZ_OK)
-        throw PackError("cannot compress");
-    out.resize(outLen);
-    return out;
-}
-
 void PatchPayloadOffset(std::string& installer, uint32_t offset) {
     size_t at = installer.find(kMarker);
     if (at == std::string::npos || installer.find(kMarker, at + 1) != std::string::npos)

@@ -34,9 +34,6 @@ void AppendLe32(std::string& out, uint32_t value);
 // A str16: 2-byte count and the text; throws when longer than 65,535 bytes.
 void AppendStr16(std::string& out, std::string_view text);
 
-// One bzip2 stream with 900 k blocks.
-std::string CompressBzip2(std::string_view data);
-
 // Writes `offset` into the installer's marked record. Throws unless the
 // marker occurs exactly once.
 void PatchPayloadOffset(std::string& installer, uint32_t offset);

@@ -1,10 +1,28 @@
 #include "tests/installer/PackageFixtures.h"
 
+#include <bzlib.h>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 
 namespace kwtest {
+
+namespace {
+
+// One bzip2 stream with 900 k blocks, as the packing tool writes.
+std::string CompressBzip2(std::string_view data) {
+    std::string out(data.size() + data.size() / 100 + 600, '\0');
+    unsigned int outLen = static_cast<unsigned int>(out.size());
+    int r = BZ2_bzBuffToBuffCompress(out.data(), &outLen, const_cast<char*>(data.data()),
+                                     static_cast<unsigned int>(data.size()), 9, 0, 0);
+    if (r != BZ_OK)
+        throw std::runtime_error("cannot compress");
+    out.resize(outLen);
+    return out;
+}
+
+} // namespace
 
 std::string SomeBytes(size_t n, unsigned seed) {
     std::mt19937 gen(seed);
@@ -46,7 +64,7 @@ Body& Body::Byte(unsigned char b) {
 std::string PackageBytes(std::string_view prefix, uint32_t total, std::string_view body) {
     std::string out(prefix);
     carvello_pack::AppendLe32(out, total);
-    return out + carvello_pack::CompressBzip2(body);
+    return out + CompressBzip2(body);
 }
 
 std::map<std::string, std::string> TreeOf(const std::filesystem::path& root) {
