@@ -28,6 +28,30 @@ std::vector<bool> SiteUsesExtras(const std::vector<TExtra>& catalogue, const TSi
     return used;
 }
 
+namespace {
+
+// Copies the one value field that options of `kind` use; catalogue defaults,
+// stored values and working values all hold them under the same names.
+template <class From, class To>
+void CopyValueOfKind(TExtraOptionType kind, const From& from, To& to) {
+    switch (kind) {
+    case otString:
+        to.StrValue = from.StrValue;
+        break;
+    case otColor:
+        to.ColorValue = from.ColorValue;
+        break;
+    case otNumber:
+    case otSlider:
+    case otBoolean:
+    case otSelection:
+        to.IntValue = from.IntValue;
+        break;
+    }
+}
+
+} // namespace
+
 TExtrasValues LoadWorkingValues(const std::vector<TExtra>& catalogue, const TSite& site) {
     TExtrasValues values(catalogue.size());
     for (size_t i = 0; i < catalogue.size(); ++i) {
@@ -36,22 +60,10 @@ TExtrasValues LoadWorkingValues(const std::vector<TExtra>& catalogue, const TSit
         values[i].resize(extra.Options.size());
         for (size_t j = 0; j < extra.Options.size(); ++j) {
             const TExtraOption& option = extra.Options[j];
-            const TOptionValue* value = FindSiteOptionValue(stored, option.Name);
-            TExtraOptionValue& working = values[i][j];
-            switch (option.Kind) {
-            case otString:
-                working.StrValue = value ? value->StrValue : option.StrValue;
-                break;
-            case otColor:
-                working.ColorValue = value ? value->ColorValue : option.ColorValue;
-                break;
-            case otNumber:
-            case otSlider:
-            case otBoolean:
-            case otSelection:
-                working.IntValue = value ? value->IntValue : option.IntValue;
-                break;
-            }
+            if (const TOptionValue* value = FindSiteOptionValue(stored, option.Name))
+                CopyValueOfKind(option.Kind, *value, values[i][j]);
+            else
+                CopyValueOfKind(option.Kind, option, values[i][j]);
         }
     }
     return values;
@@ -71,23 +83,8 @@ std::vector<TSiteExtra> BuildSiteExtras(const std::vector<TExtra>& catalogue,
         site.Values.resize(extra.Options.size());
         for (size_t j = 0; j < extra.Options.size(); ++j) {
             const TExtraOption& option = extra.Options[j];
-            const TExtraOptionValue& working = values[i][j];
-            TOptionValue& value = site.Values[j];
-            value.Name = option.Name;
-            switch (option.Kind) {
-            case otString:
-                value.StrValue = working.StrValue;
-                break;
-            case otColor:
-                value.ColorValue = working.ColorValue;
-                break;
-            case otNumber:
-            case otSlider:
-            case otBoolean:
-            case otSelection:
-                value.IntValue = working.IntValue;
-                break;
-            }
+            site.Values[j].Name = option.Name;
+            CopyValueOfKind(option.Kind, values[i][j], site.Values[j]);
         }
         extras.push_back(std::move(site));
     }
