@@ -1,7 +1,9 @@
 // The data folders shipped with the editor (data/ in the source tree, read in
 // place): every extra enters the catalogue without a message, every theme is
 // complete, every sample site reads back exactly as the editor writes it and
-// builds without a warning, and the help pages link only to each other.
+// builds without a warning, the help pages link only to each other, and what
+// the help says of the menus, the markup, the placeholders and the sample
+// sites matches the program and the shipped files.
 #include "catalogue/ExtrasCatalogue.h"
 #include "dialogs/ThemeScan.h"
 #include "editor/Markup.h"
@@ -11,8 +13,10 @@
 #include "store/DataStorageUnit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -297,20 +301,145 @@ TEST_F(ShippedData, SampleSitesReadBackUnchangedAndBuildWithoutWarnings) {
     EXPECT_GE(sites, 1);
 }
 
-TEST_F(ShippedData, HelpPagesLinkOnlyToEachOther) {
+// The ids a help page gives its parts, for links to "page.html#id", in order.
+std::vector<std::string> Anchors(const std::string& html) {
+    std::vector<std::string> ids;
+    static const std::regex id(R"re(\sid="([^"]+)")re");
+    for (std::sregex_iterator it(html.begin(), html.end(), id), end; it != end; ++it)
+        ids.push_back((*it)[1]);
+    return ids;
+}
+
+TEST_F(ShippedData, HelpPagesLinkOnlyToEachOtherAndToPartsThatExist) {
     int pages = 0;
     for (const kw::DirEntry& e : kw::ListDirectory("help")) {
         if (!e.name.ends_with(".html"))
             continue;
         ++pages;
+        SCOPED_TRACE(e.name);
         const std::string text = Read("help\\" + e.name);
-        static const std::regex link(R"re((?:href|src)="([^"#:]+)")re");
-        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
-            EXPECT_TRUE(kw::FileExists("help\\" + (*it)[1].str()))
-                << e.name << " links to " << (*it)[1];
+        static const std::regex link(R"re((?:href|src)="([^"#:]*)(?:#([^"]*))?")re");
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+            const std::string file = (*it)[1].str().empty() ? e.name : (*it)[1].str();
+            if (!kw::FileExists("help\\" + file)) {
+                ADD_FAILURE() << "links to " << file;
+                continue;
+            }
+            if ((*it)[2].matched) {
+                const std::vector<std::string> ids = Anchors(Read("help\\" + file));
+                EXPECT_NE(std::find(ids.begin(), ids.end(), (*it)[2].str()), ids.end())
+                    << "links to " << file << "#" << (*it)[2] << ", a part it does not have";
+            }
+        }
+        const std::vector<std::string> ids = Anchors(text);
+        EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size())
+            << "two parts with one id";
     }
     EXPECT_TRUE(kw::FileExists("help\\index.html"));
     EXPECT_GE(pages, 3);
+}
+
+// The tag names written in `text` as the translator reads them: "[[" is an
+// escaped bracket, a closing tag names its tag after the "/".
+std::set<std::string> MarkupTags(const std::string& text) {
+    std::set<std::string> tags;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '[')
+            continue;
+        if (text[i + 1] == '[') {
+            ++i;
+            continue;
+        }
+        size_t end = text.find_first_of("=]", i + 1);
+        std::string name = text.substr(i + 1, end == std::string::npos ? end : end - i - 1);
+        if (!name.empty() && name[0] == '/')
+            name.erase(0, 1);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!name.empty() && std::all_of(name.begin(), name.end(), ::isalpha))
+            tags.insert(name);
+    }
+    return tags;
+}
+
+// The help index says the tour shows every kind of markup: every tag the
+// markup help describes is used in the tour's pages as a tag, not only shown
+// as text, and the tour uses no tag the help leaves out.
+TEST_F(ShippedData, TheTourUsesEveryTagTheMarkupHelpDescribes) {
+    const std::string help = Read("help\\markup.html");
+    std::set<std::string> described;
+    static const std::regex code(R"re(<(code|pre)>([\s\S]*?)</\1>)re");
+    for (std::sregex_iterator it(help.begin(), help.end(), code), end; it != end; ++it)
+        for (const std::string& tag : MarkupTags((*it)[2]))
+            described.insert(tag);
+    EXPECT_GE(described.size(), 19u);
+    ASSERT_NE(Read("help\\index.html").find("shows every kind of markup"), std::string::npos)
+        << "the index no longer promises every kind of markup: drop this test or say less";
+
+    TKrnDataStorage tour;
+    ASSERT_TRUE(tour.LoadFromFile("sites\\tour.weftorasite"));
+    std::set<std::string> used;
+    for (const TKrnDataEntry* page = tour.GetEntry("Pages")->FirstChild; page;
+         page = page->NextSibling)
+        for (const std::string& tag : MarkupTags(page->GetValue("Code")))
+            used.insert(tag);
+    for (const std::string& tag : MarkupTags(tour.GetValue("BottomLine")))
+        used.insert(tag);
+    for (const std::string& tag : described)
+        EXPECT_TRUE(used.count(tag)) << "the tour never uses [" << tag << "]";
+    for (const std::string& tag : used)
+        EXPECT_TRUE(described.count(tag)) << "the help does not describe [" << tag << "]";
+}
+
+// Every File and Site menu command the help lists exists with the shortcut
+// the help gives it, and every command of those menus is listed.
+TEST_F(ShippedData, TheHelpNamesTheMenuCommandsWithTheirShortcuts) {
+    const std::string form = Read(KW_FORMS_DIR "/TMain.ui");
+    std::map<std::string, std::string> actions; // text without access key -> shortcut
+    static const std::regex action(
+        R"re(<action name="(m(?:File|Site)[A-Za-z]*)">\s*<property name="text">\s*<string>([^<]*)</string>\s*</property>(?:\s*<property name="shortcut">\s*<string>([^<]*)</string>)?)re");
+    for (std::sregex_iterator it(form.begin(), form.end(), action), end; it != end; ++it) {
+        std::string text = std::regex_replace((*it)[2].str(), std::regex("&amp;"), "");
+        actions[text] = (*it)[3];
+    }
+    ASSERT_GE(actions.size(), 12u);
+
+    const std::string help = Read("help\\editing.html");
+    std::set<std::string> listed;
+    static const std::regex row(R"re(<tr><td>([^<(]*?)(?: \(([^)]*)\))?</td>)re");
+    for (std::sregex_iterator it(help.begin(), help.end(), row), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        listed.insert(name);
+        const auto found = actions.find(name);
+        if (found == actions.end()) {
+            ADD_FAILURE() << "the help lists \"" << name << "\", which no menu has";
+            continue;
+        }
+        EXPECT_EQ((*it)[2].str(), found->second) << "shortcut of " << name;
+    }
+    for (const auto& [name, shortcut] : actions)
+        EXPECT_TRUE(listed.count(name)) << "the help does not list \"" << name << "\"";
+}
+
+// The help index names each sample site file, and only those.
+TEST_F(ShippedData, TheHelpIndexNamesTheSampleSites) {
+    const std::string index = Read("help\\index.html");
+    std::set<std::string> named, shipped;
+    static const std::regex site(R"re(<code>([^<]+\.weftorasite)</code>)re");
+    for (std::sregex_iterator it(index.begin(), index.end(), site), end; it != end; ++it)
+        named.insert((*it)[1]);
+    for (const kw::DirEntry& e : kw::ListDirectory("sites"))
+        if (e.name.ends_with(".weftorasite"))
+            shipped.insert(e.name);
+    EXPECT_EQ(named, shipped);
+}
+
+// The theme help describes every placeholder a template may hold.
+TEST_F(ShippedData, TheThemeHelpDescribesEveryPlaceholder) {
+    const std::string help = Read("help\\themes.html");
+    for (const char* placeholder : Placeholders)
+        EXPECT_NE(help.find(std::string("<code>") + placeholder + "</code>"), std::string::npos)
+            << placeholder;
 }
 
 } // namespace
