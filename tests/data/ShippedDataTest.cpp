@@ -202,6 +202,22 @@ TEST_F(ShippedData, EveryThemeIsCompleteAndUsesOnlyKnownPlaceholders) {
     }
 }
 
+// Clear Sky's menu tabs are painted boxes laid out in a line; on a narrow
+// screen they wrap, and a row must not touch the row above it.
+TEST_F(ShippedData, ClearSkyTabsKeepAGapWhenTheyWrap) {
+    const std::string page = Read("themes\\clearsky\\template.html");
+    std::smatch rule;
+    ASSERT_TRUE(std::regex_search(page, rule, std::regex(R"(\.tabs li \{([^}]*)\})")));
+    const std::string declarations = rule[1];
+    EXPECT_NE(declarations.find("display: inline-block"), std::string::npos)
+        << "the tabs no longer wrap as inline boxes: check this test";
+    std::smatch margin;
+    ASSERT_TRUE(std::regex_search(declarations, margin,
+                                  std::regex(R"(margin(-top)?: ([0-9.]+)(em|px|rem))")))
+        << declarations;
+    EXPECT_GT(std::stod(margin[2]), 0.0) << "no space above a wrapped row of tabs";
+}
+
 // The option value text of a site file, checked by the catalogue option's kind.
 bool ValidOptionText(const TExtraOption& option, const std::string& text) {
     std::int32_t number = 0;
