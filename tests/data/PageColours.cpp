@@ -460,7 +460,10 @@ std::vector<Rgba> ColoursIn(const std::string& value, const Problem& problem) {
             } else if (word == "url") {
                 problem("background picture not modelled: " + value);
             } else if (j < text.size() && text[j] == '(') {
-                // a function around colours, such as linear-gradient()
+                // A gradient gives all its stops; other functions (hsl(),
+                // color-mix() ...) would need a model of their own.
+                if (!word.ends_with("linear-gradient"))
+                    problem("colour function not modelled: " + word + " in " + value);
             } else if (word != "none" && word != "to" && word != "top" && word != "bottom" &&
                        word != "left" && word != "right" && word != "deg") {
                 problem("colour word not modelled: " + word + " in " + value);
@@ -583,6 +586,15 @@ bool IsColourProperty(const std::string& property) {
     return property == "color" || property == "background" || property == "background-color";
 }
 
+// Properties that change how text or its background look in ways the model
+// does not follow.
+bool IsUnmodelled(const std::string& property, const std::string& value) {
+    if (property == "background-image")
+        return Lower(Trim(value)) != "none";
+    return property == "opacity" || property == "filter" || property == "mix-blend-mode" ||
+           property == "-webkit-text-fill-color" || property == "backdrop-filter";
+}
+
 } // namespace
 
 double ContrastRatio(const Rgb& a, const Rgb& b) {
@@ -686,6 +698,10 @@ PageTextColours(const std::string& html, const PageState& state,
                     ResolveVars(a.declaration->value, parent.custom, problem);
         for (const Applied& a : applied) {
             const std::string& property = a.declaration->property;
+            if (IsUnmodelled(property, a.declaration->value)) {
+                problem("property not modelled: " + property + ": " + a.declaration->value);
+                continue;
+            }
             if (!IsColourProperty(property))
                 continue;
             const std::string value = Lower(ResolveVars(a.declaration->value, own.custom, problem));

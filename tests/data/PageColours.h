@@ -29,7 +29,7 @@ struct TextColours {
 
 // The state the page is looked at in.
 struct PageState {
-    bool hover = false;      // every link under the pointer
+    bool hover = false;      // :hover rules apply, as to a link under the pointer
     bool mediaRules = false; // the rules inside @media blocks apply
 };
 

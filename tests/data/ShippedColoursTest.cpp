@@ -173,6 +173,13 @@ TEST(PageColourModel, FollowsTheCascadeTheThemesRelyOn) {
                             "colour word not modelled: red in red",
                             "text colour not understood: red",
                         }));
+    problems.clear();
+    PageTextColours("<body><p style=\"opacity: 0.5; background: hsl(0, 0%, 50%)\">x</p></body>", {},
+                    none, problem);
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "property not modelled: opacity: 0.5",
+                            "colour function not modelled: hsl in hsl(0, 0%, 50%)",
+                        }));
 }
 
 TEST_F(ShippedColours, EveryTextIsReadableInEveryThemeWithEveryExtra) {
