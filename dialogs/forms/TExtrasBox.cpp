@@ -168,8 +168,7 @@ void TExtrasBox::BuildOptionEditors(const TExtra& extra, int index) {
         case otBoolean: {
             // The title shows as written, like every other caption: an "&" in
             // it is not an access key.
-            auto* check = new QCheckBox(
-                kw::ToQt(option.Title).replace(QLatin1Char('&'), QStringLiteral("&&")), panel);
+            auto* check = new QCheckBox(kw::CaptionToQt(option.Title), panel);
             check->setChecked(state.Checked);
             check->setGeometry(label->geometry());
             delete label;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <limits>
@@ -70,7 +71,11 @@ bool QtPrompts::InputQuery(const std::string& caption, const std::string& prompt
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(ToQt(caption));
-    dialog.setLabelText(ToQt(prompt));
+    // The prompt shows as written: never read as markup, and with "&" kept,
+    // since the dialog makes the line edit the label's buddy.
+    dialog.setLabelText(CaptionToQt(prompt));
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     // Stored texts have no length limit; the line edit's default would cut
     // a long one when the user presses OK.
     if (auto* line = dialog.findChild<QLineEdit*>())

@@ -113,6 +113,10 @@ std::string FromQt(const QString& text) {
     return out;
 }
 
+QString CaptionToQt(std::string_view text) {
+    return ToQt(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QString PathToQt(std::string_view path) {
     return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }

@@ -20,6 +20,11 @@ namespace kw {
 QString ToQt(std::string_view text);
 std::string FromQt(const QString& text);
 
+// A text for a widget that takes "&" as marking its access key (a tick box,
+// a button, a label with a buddy): every "&" doubled, so the text shows as
+// written.
+QString CaptionToQt(std::string_view text);
+
 // A file or folder name as the system's file functions take it.
 std::string PathFromQt(const QString& path);
 // A file or folder name of the system's, to be shown.

@@ -3,11 +3,14 @@
 #include "installer/Package.h"
 #include "installer/SetupPrompts.h"
 #include "installer/window/MainWin.h"
+#include "installer/window/QtSetupPrompts.h"
 #include "tests/installer/PackageFixtures.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -256,6 +259,47 @@ TEST_F(WindowTest, FailuresShowSetupBoxAndExitWithOne) {
     EXPECT_EQ(prompts.shown[0].caption, "Setup");
     EXPECT_EQ(prompts.shown[0].text, "Missing data");
     EXPECT_EQ(carvello::main_window, nullptr);
+}
+
+// The real boxes show the package's texts as they are, never as markup.
+TEST_F(WindowTest, BoxesShowMarkupInTheirTextsLiterally) {
+    const std::string title = "A <b>bold</b> &amp; B";
+    const struct {
+        const char* name;
+        std::string runCommand;
+        std::string text;
+    } rows[] = {
+        {"notice", "", "`" + title + "' has beed installed at `inst\\'"},
+        {"question", "true",
+         "`" + title + "' has beed installed at `inst\\'. Do you want to run it now?"},
+    };
+    carvello::QtSetupPrompts dialogs;
+    carvello::set_setup_prompts(&dialogs);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        // Answers the final notice, or its question with No, once it is up.
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            text = box->text();
+            format = box->textFormat();
+            box->button(row.runCommand.empty() ? QMessageBox::Ok : QMessageBox::No)->click();
+        });
+        timer->start(10);
+        const int code = RunFlow(Body(title, "inst", row.runCommand).File("f", "x"), 1, [] {
+            carvello::install_button->click();
+            carvello::install_button->click();
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(text, QString::fromStdString(row.text));
+    }
 }
 
 } // namespace

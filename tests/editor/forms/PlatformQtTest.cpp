@@ -292,6 +292,64 @@ TEST(QtPrompts, InputQueryGivesTheEditedTextOnlyOnOk) {
     }
 }
 
+// What the boxes show is data: a text with markup and "&" in it shows as
+// written.
+TEST(QtPrompts, TextsWithMarkupShowAsWritten) {
+    const std::string data = "A <b>bold</b> &amp; B & C";
+    const QString literal = QString::fromStdString(data);
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind);
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        WhenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            format = box->textFormat();
+            box->button(kind == 0 ? QMessageBox::Ok : QMessageBox::No)->click();
+        });
+        if (kind == 0)
+            kw::QtPrompts().ShowMessage(data);
+        else
+            kw::QtPrompts().AskYesNo("Question", data, true);
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(text, literal);
+    }
+
+    // The input box's prompt is drawn exactly as a plain label with the text
+    // as written would draw it: no bold, no entity, no access key.
+    QImage shown, expected;
+    Qt::TextFormat format = Qt::AutoText;
+    WhenModal([&](QWidget* w) {
+        auto* label = w->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        format = label->textFormat();
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setText(literal);
+        plain.setFont(label->font());
+        plain.setAlignment(label->alignment());
+        plain.setWordWrap(label->wordWrap());
+        plain.setContentsMargins(label->contentsMargins());
+        plain.setIndent(label->indent());
+        plain.resize(label->size());
+        const auto draw = [](QWidget& widget) {
+            QImage image(widget.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            widget.render(&image, {}, {}, QWidget::DrawChildren);
+            return image;
+        };
+        shown = draw(*label);
+        expected = draw(plain);
+        w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    std::string value;
+    kw::QtPrompts().InputQuery("Rename page", data, value);
+    EXPECT_EQ(format, Qt::PlainText);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown == expected);
+}
+
 TEST(StandardFolders, DocumentsFolderIsAnExistingNativeFolder) {
     const std::string docs = kw::DocumentsFolder();
     ASSERT_FALSE(docs.empty());
