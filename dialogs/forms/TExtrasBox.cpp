@@ -6,6 +6,7 @@
 #include "editor/forms/TMain.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ErrorReport.h"
 #include "platform/qt/QtText.h"
 #include "ui_TExtrasBox.h"
 
@@ -55,27 +56,36 @@ void TExtrasBox::showEvent(QShowEvent* event) {
 void TExtrasBox::FormShow() {
     try {
         LoadExtras();
-    } catch (const kw::IoError& e) {
+    } catch (const std::exception& e) {
         // The dialog goes on with the extras read before the failure, so that
         // the list and the working copy describe the same catalogue; OK is
         // off, since it would drop the site's extras that could not be read.
-        kw::CurrentPrompts().ShowMessage(e.what());
+        kw::ShowError(e);
         ui->btOk->setEnabled(false);
     }
 
-    const std::vector<bool> used = SiteUsesExtras(ExtrasCatalogue, Main->Site);
-    {
-        const QSignalBlocker quiet(ui->ExtrasList);
-        ui->ExtrasList->clear();
-        for (size_t i = 0; i < ExtrasCatalogue.size(); ++i) {
-            auto* item = new QListWidgetItem(kw::ToQt(ExtrasCatalogue[i].Title), ui->ExtrasList);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(used[i] ? Qt::Checked : Qt::Unchecked);
+    try {
+        const std::vector<bool> used = SiteUsesExtras(ExtrasCatalogue, Main->Site);
+        {
+            const QSignalBlocker quiet(ui->ExtrasList);
+            ui->ExtrasList->clear();
+            for (size_t i = 0; i < ExtrasCatalogue.size(); ++i) {
+                auto* item =
+                    new QListWidgetItem(kw::ToQt(ExtrasCatalogue[i].Title), ui->ExtrasList);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(used[i] ? Qt::Checked : Qt::Unchecked);
+            }
         }
+        Values_ = LoadWorkingValues(ExtrasCatalogue, Main->Site);
+        Editors_.clear();
+        CurrentIndex_ = -1;
+    } catch (const std::exception& e) {
+        // Without the whole list and working copy OK could not write the
+        // site's extras: the dialog closes as Cancel would, once this show is
+        // over.
+        kw::ShowError(e);
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     }
-    Values_ = LoadWorkingValues(ExtrasCatalogue, Main->Site);
-    Editors_.clear();
-    CurrentIndex_ = -1;
 }
 
 int TExtrasBox::SelectedIndex() const {
@@ -87,19 +97,25 @@ void TExtrasBox::ExtrasListClick() {
     const int i = SelectedIndex();
     if (i == CurrentIndex_)
         return;
-    if (CurrentIndex_ != -1)
-        StoreOptionValues();
-    if (i == -1) {
-        ui->OptionsLabel->setText(QStringLiteral("Options:"));
-        ui->Info->clear();
-        return;
+    try {
+        if (CurrentIndex_ != -1)
+            StoreOptionValues();
+        if (i == -1) {
+            ui->OptionsLabel->setText(QStringLiteral("Options:"));
+            ui->Info->clear();
+            return;
+        }
+        ui->OptionsLabel->setText(QStringLiteral("Options for ") + ui->ExtrasList->item(i)->text() +
+                                  QStringLiteral(":"));
+        kw::SetPlainText(*ui->Info, ExtrasCatalogue[i].Info);
+        ui->Info->moveCursor(QTextCursor::Start);
+        CurrentIndex_ = i;
+        // Rows it could not build are left empty; storing skips them, so
+        // their working values stay as they were.
+        BuildOptionEditors(ExtrasCatalogue[i], i);
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
     }
-    ui->OptionsLabel->setText(QStringLiteral("Options for ") + ui->ExtrasList->item(i)->text() +
-                              QStringLiteral(":"));
-    kw::SetPlainText(*ui->Info, ExtrasCatalogue[i].Info);
-    ui->Info->moveCursor(QTextCursor::Start);
-    CurrentIndex_ = i;
-    BuildOptionEditors(ExtrasCatalogue[i], i);
 }
 
 void TExtrasBox::BuildOptionEditors(const TExtra& extra, int index) {
@@ -209,12 +225,19 @@ void TExtrasBox::StoreOptionValues() {
 }
 
 void TExtrasBox::btOkClick() {
-    if (CurrentIndex_ != -1)
-        StoreOptionValues();
-    std::vector<bool> ticked;
-    for (int i = 0; i < ui->ExtrasList->count(); ++i)
-        ticked.push_back(ui->ExtrasList->item(i)->checkState() == Qt::Checked);
-    Main->Site.Extras = BuildSiteExtras(ExtrasCatalogue, ticked, Values_);
+    try {
+        if (CurrentIndex_ != -1)
+            StoreOptionValues();
+        std::vector<bool> ticked;
+        for (int i = 0; i < ui->ExtrasList->count(); ++i)
+            ticked.push_back(ui->ExtrasList->item(i)->checkState() == Qt::Checked);
+        // Built whole before it replaces the site's list.
+        Main->Site.Extras = BuildSiteExtras(ExtrasCatalogue, ticked, Values_);
+    } catch (const std::exception& e) {
+        // Out of memory: the site keeps its extras and the dialog stays open.
+        kw::ShowError(e);
+        return;
+    }
     accept();
 }
 

@@ -31,7 +31,9 @@ public:
     ~TExtrasBox() override;
 
     // Rebuilds the extras catalogue, lists it with the site's extras ticked
-    // and loads the working copy. No extra is shown yet.
+    // and loads the working copy. No extra is shown yet. An extras folder that
+    // fails while it is read is shown in a box, and OK is then off; running
+    // out of memory is shown and closes the dialog unchanged.
     void FormShow();
     // Keeps the option rows as wide as the options panel less 10.
     void FormResize();
@@ -41,7 +43,8 @@ public:
     void BuildOptionEditors(const TExtra& extra, int index);
     // Copies the shown editors into the working copy of CurrentIndex.
     void StoreOptionValues();
-    // Writes the ticked extras with their working values into the site.
+    // Writes the ticked extras with their working values into the site. The
+    // handlers show what fails in a box; OK then leaves the site unchanged.
     void btOkClick();
 
     int CurrentIndex() const { return CurrentIndex_; }

@@ -5,6 +5,7 @@
 #include "editor/forms/TMain.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ErrorReport.h"
 #include "platform/qt/QtText.h"
 #include "ui_TThemeBox.h"
 
@@ -12,6 +13,8 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QShowEvent>
+#include <exception>
+#include <utility>
 
 TThemeBox* ThemeBox = nullptr;
 
@@ -24,11 +27,17 @@ constexpr QSize kShotSize(320, 231);
 // The screenshot in `path`, decoded as the kind its extension names, or a
 // null image when it cannot be read as that kind.
 // The picture's bytes are read as the program reads every file, so a folder
-// name in any 8-bit form works and a missing file is simply no picture.
+// name in any 8-bit form works and a missing file is simply no picture. So is
+// one that fails while it is read or is too large for memory: a picture that
+// cannot be shown, for whatever reason, is never an error.
 QImage LoadShot(const std::string& path) {
     std::string bytes;
-    if (!kw::ReadWholeFile(path, bytes))
+    try {
+        if (!kw::ReadWholeFile(path, bytes))
+            return {};
+    } catch (const std::exception&) {
         return {};
+    }
     const size_t dot = path.rfind('.');
     const std::string format =
         dot == std::string::npos
@@ -87,17 +96,25 @@ void TThemeBox::showEvent(QShowEvent* event) {
 }
 
 void TThemeBox::FormShow() {
-    ui->ThemeList->Clear();
-    Themes = ScanThemes();
-    for (const TThemeInfo& theme : Themes)
-        ui->ThemeList->AddItem(theme.Title);
-    ui->ThemeList->AddItem(DefaultThemeTitle);
+    try {
+        ui->ThemeList->Clear();
+        Themes = ScanThemes();
+        for (const TThemeInfo& theme : Themes)
+            ui->ThemeList->AddItem(theme.Title);
+        ui->ThemeList->AddItem(DefaultThemeTitle);
 
-    const std::string& siteTheme = Main->Site.Theme.Title;
-    const TThemePreselection choice = PreselectTheme(Themes, siteTheme);
-    if (choice.Warn)
-        kw::CurrentPrompts().ShowMessage(ThemeNotInstalledWarning(siteTheme));
-    ui->ThemeList->SetItemIndex(choice.Index);
+        const std::string& siteTheme = Main->Site.Theme.Title;
+        const TThemePreselection choice = PreselectTheme(Themes, siteTheme);
+        if (choice.Warn)
+            kw::CurrentPrompts().ShowMessage(ThemeNotInstalledWarning(siteTheme));
+        ui->ThemeList->SetItemIndex(choice.Index);
+    } catch (const std::exception& e) {
+        // A theme file that fails while it is read, or themes too large for
+        // memory: without the whole list there is nothing sound to choose
+        // from, so the dialog closes as Cancel would, once this show is over.
+        kw::ShowError(e);
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
 }
 
 void TThemeBox::ThemeListSelectionChange(bool /*user*/) {
@@ -133,10 +150,19 @@ void TThemeBox::btOkClick() {
     const int i = ui->ThemeList->ItemIndex();
     if (i < 0)
         return;
-    if (static_cast<size_t>(i) == Themes.size())
-        Main->SetDefaultTheme();
-    else
-        Main->Site.Theme = Themes[i];
+    try {
+        if (static_cast<size_t>(i) == Themes.size()) {
+            Main->SetDefaultTheme();
+        } else {
+            // Copied first, so that running out of memory leaves the site's
+            // theme whole.
+            TThemeInfo chosen = Themes[i];
+            Main->Site.Theme = std::move(chosen);
+        }
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
+        return;
+    }
     accept();
 }
 

@@ -26,12 +26,14 @@ public:
     ~TThemeBox() override;
 
     // Scans the themes, fills the list, warns when the site's theme is not
-    // installed and selects the entry to open on.
+    // installed and selects the entry to open on. A read error or a shortage
+    // of memory is shown in a box, and the dialog then closes unchanged.
     void FormShow();
     // Shows the description and screenshot of the selected entry.
     void ThemeListSelectionChange(bool user);
     // OK gives the site the selected theme and closes; with nothing selected
-    // it does nothing. Cancel closes and changes nothing.
+    // it does nothing, and when memory runs out it shows so and stays open.
+    // Cancel closes and changes nothing.
     void btOkClick();
     void btCancelClick();
 

@@ -5,6 +5,7 @@
 #include "editor/forms/PageListDelegate.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ErrorReport.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/StandardFolders.h"
@@ -136,15 +137,26 @@ void TChooseDirBox::ShowChooser() {
     ui->DList->scrollToTop();
 }
 
+// A folder too large to list in memory stops these handlers with a box; the
+// dialog stays open.
+
 void TChooseDirBox::btGoMyDocsClick() {
-    chooser_.GoToDocuments(kw::DocumentsFolder());
-    ShowChooser();
+    try {
+        chooser_.GoToDocuments(kw::DocumentsFolder());
+        ShowChooser();
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
+    }
 }
 
 void TChooseDirBox::btNewDirClick() {
-    // Nothing typed: the list is left as it is, selection included.
-    if (chooser_.NewDirectory(kw::CurrentPrompts()))
-        ShowChooser();
+    try {
+        // Nothing typed: the list is left as it is, selection included.
+        if (chooser_.NewDirectory(kw::CurrentPrompts()))
+            ShowChooser();
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
+    }
 }
 
 void TChooseDirBox::DListDblClick() {
@@ -152,14 +164,22 @@ void TChooseDirBox::DListDblClick() {
     if (selected.isEmpty())
         return;
     const std::string entry = selected.first()->data(Qt::UserRole).toByteArray().toStdString();
-    if (chooser_.Enter(entry))
-        ShowChooser();
+    try {
+        if (chooser_.Enter(entry))
+            ShowChooser();
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
+    }
 }
 
 void TChooseDirBox::DriveChange(int index) {
     if (index < 0 || index >= static_cast<int>(drives_.size()))
         return;
-    SetDirectory(drives_[static_cast<std::size_t>(index)]);
+    try {
+        SetDirectory(drives_[static_cast<std::size_t>(index)]);
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
+    }
 }
 
 void TChooseDirBox::DListDrawItem(QPainter& canvas, int index, const QRect& rect,

@@ -15,6 +15,7 @@
 #include "editor/forms/TModifiedFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
+#include "platform/qt/ErrorReport.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/QtText.h"
 #include "ui_TMain.h"
@@ -89,18 +90,20 @@ TMain::~TMain() {
 }
 
 void TMain::FormCreate() {
+    // Start-up goes on after either error, with the extras or settings read
+    // so far.
     try {
         LoadExtras();
-    } catch (const kw::IoError& e) {
-        kw::CurrentPrompts().ShowMessage(e.what());
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
     }
 
     Config = std::make_unique<TKrnDataStorage>();
     try {
         // A missing or unreadable file leaves the settings empty, silently.
         static_cast<void>(Config->LoadFromFile(SettingsFileName));
-    } catch (const kw::IoError& e) {
-        kw::CurrentPrompts().ShowMessage(e.what());
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
     }
     LoadSettings();
     QCoreApplication::setApplicationName(windowTitle());
@@ -109,12 +112,12 @@ void TMain::FormCreate() {
 }
 
 void TMain::FormDestroy() {
-    SaveSettings();
     try {
+        SaveSettings();
         // A file that cannot be created loses this run's settings, silently.
         static_cast<void>(Config->SaveToFile(SettingsFileName));
-    } catch (const kw::IoError& e) {
-        kw::CurrentPrompts().ShowMessage(e.what());
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
     }
     Config.reset();
 }
@@ -148,10 +151,19 @@ void TMain::RefreshPageList() {
 }
 
 void TMain::PageListSelectionChange(bool /*user*/) {
-    const TShownPage shown =
-        ApplyPageSelection(Site, CurrentPage, ui->PageList->ItemIndex(), CodeAreaText());
-    SetCodeAreaText(shown.Code);
-    SetTopBarCaption(shown.Caption);
+    // Should anything fail, the page whose text the code area still holds
+    // stays the current one, so the next commit writes that text back where
+    // it belongs; the code area is therefore replaced last.
+    const std::int32_t holder = CurrentPage;
+    try {
+        const TShownPage shown =
+            ApplyPageSelection(Site, CurrentPage, ui->PageList->ItemIndex(), CodeAreaText());
+        SetTopBarCaption(shown.Caption);
+        SetCodeAreaText(shown.Code);
+    } catch (...) {
+        CurrentPage = holder;
+        throw;
+    }
 }
 
 void TMain::PageListDrawItem(QPainter& canvas, int index, const QRect& rect,
@@ -257,43 +269,62 @@ void TMain::mFileOpenClick() {
         return;
     openDialogFileName_ = fileName;
 
-    NewSite();
-    TKrnDataStorage store;
-    if (!store.LoadFromFile(fileName)) {
-        // The store gives an empty tree for a file it cannot open; taking the
-        // name would let the next Save overwrite that file with an empty site.
-        kw::CurrentPrompts().ShowMessage("Cannot open file \"" + fileName + "\"");
-        return;
+    try {
+        NewSite();
+        TKrnDataStorage store;
+        if (!store.LoadFromFile(fileName)) {
+            // The store gives an empty tree for a file it cannot open; taking
+            // the name would let the next Save overwrite that file with an
+            // empty site.
+            kw::CurrentPrompts().ShowMessage("Cannot open file \"" + fileName + "\"");
+            return;
+        }
+        {
+            // The list is refilled once below rather than once per page read.
+            TSiteModel::RefreshPause pause(Model);
+            ReadSiteTree(store, Model);
+        }
+        RefreshPageList();
+        if (!Site.Pages.empty())
+            ui->PageList->SetItemIndex(0);
+        SetStatusText(fileName + " loaded");
+        SiteFileName = fileName;
+    } catch (const std::exception& e) {
+        // A read error, or a file too large for memory: the site stays reset,
+        // without the part read so far and without the file's name.
+        NewSite();
+        kw::ShowError(e);
     }
-    {
-        // The list is refilled once below rather than once per page read.
-        TSiteModel::RefreshPause pause(Model);
-        ReadSiteTree(store, Model);
-    }
-    RefreshPageList();
-    if (!Site.Pages.empty())
-        ui->PageList->SetItemIndex(0);
-    SetStatusText(fileName + " loaded");
-    SiteFileName = fileName;
 }
 
 void TMain::mFileSaveClick() {
-    PageListSelectionChange();
-    if (SiteFileName.empty()) {
-        mFileSaveAsClick();
-        return;
+    try {
+        PageListSelectionChange();
+        if (SiteFileName.empty()) {
+            mFileSaveAsClick();
+            return;
+        }
+        SaveSite(SiteFileName);
+    } catch (const std::exception& e) {
+        // A write error, or a site too large for memory: the file keeps what
+        // it held, and the status text stays.
+        kw::ShowError(e);
     }
-    SaveSite(SiteFileName);
 }
 
 void TMain::mFileSaveAsClick() {
-    PageListSelectionChange();
-    std::string fileName = saveDialogFileName_;
-    if (!kw::CurrentPrompts().SaveFileName(SiteFileDialog("Save File as..."), fileName))
-        return;
-    saveDialogFileName_ = fileName;
-    if (SaveSite(fileName))
-        SiteFileName = fileName;
+    try {
+        PageListSelectionChange();
+        std::string fileName = saveDialogFileName_;
+        if (!kw::CurrentPrompts().SaveFileName(SiteFileDialog("Save File as..."), fileName))
+            return;
+        saveDialogFileName_ = fileName;
+        if (SaveSite(fileName))
+            SiteFileName = fileName;
+    } catch (const std::exception& e) {
+        // As for Save; the site does not take the name either.
+        kw::ShowError(e);
+    }
 }
 
 void TMain::mFileQuitClick() {
@@ -302,8 +333,12 @@ void TMain::mFileQuitClick() {
 }
 
 void TMain::mSiteAddPageClick() {
-    AddNewPage();
-    ui->PageList->SetItemIndex(ui->PageList->Count() - 1);
+    try {
+        AddNewPage();
+        ui->PageList->SetItemIndex(ui->PageList->Count() - 1);
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
+    }
 }
 
 void TMain::mSiteRemovePageClick() {
@@ -318,13 +353,17 @@ void TMain::mSiteRemovePageClick() {
                           "Do you want to remove it?",
                           true))
         return;
-    // Showing the neighbour first commits the code area into the page that
-    // goes; the neighbour is then shown again at its new index.
-    const TRemoval removal = RemovalSelection(index, ui->PageList->Count());
-    ui->PageList->SetItemIndex(removal.Neighbour);
-    DeletePage(index);
-    CurrentPage = removal.After;
-    ui->PageList->SetItemIndex(removal.After);
+    try {
+        // Showing the neighbour first commits the code area into the page that
+        // goes; the neighbour is then shown again at its new index.
+        const TRemoval removal = RemovalSelection(index, ui->PageList->Count());
+        ui->PageList->SetItemIndex(removal.Neighbour);
+        DeletePage(index);
+        CurrentPage = removal.After;
+        ui->PageList->SetItemIndex(removal.After);
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
+    }
 }
 
 void TMain::mSiteRenamePageClick() {
@@ -367,8 +406,12 @@ void TMain::MovePage(int index, int target) {
     SwapPages(Site, index, target);
     // The code area's text belongs to the moved page, now at `target`.
     CurrentPage = target;
-    RefreshPageList();
-    ui->PageList->SetItemIndex(target);
+    try {
+        RefreshPageList();
+        ui->PageList->SetItemIndex(target);
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
+    }
 }
 
 void TMain::mFileRenameSiteClick() {
@@ -386,18 +429,18 @@ void TMain::mHelpHelpClick() {
 }
 
 void TMain::mFileBuildSiteClick() {
-    PageListSelectionChange(false);
-    std::string folder;
-    if (!ChooseDirectory(Site.LastBuildDir, folder))
-        return;
     try {
+        PageListSelectionChange(false);
+        std::string folder;
+        if (!ChooseDirectory(Site.LastBuildDir, folder))
+            return;
         const std::optional<std::string> buildDir = BuildSite(
             Site, folder, kw::CurrentPrompts(),
             [this](const std::vector<std::string>& files) { ShowModifiedFiles(this, files); });
         if (buildDir)
             SetStatusText("Site built to " + *buildDir);
-    } catch (const kw::IoError& e) {
-        kw::CurrentPrompts().ShowMessage(e.what());
+    } catch (const std::exception& e) {
+        kw::ShowError(e);
     }
 }
 

@@ -46,7 +46,9 @@ public:
     void RefreshPageList();
     // The selection handler: commits the code area into page CurrentPage and
     // shows the page now selected. Called with the selection unchanged, it
-    // commits the code area before the site is read.
+    // commits the code area before the site is read. When it throws (out of
+    // memory), CurrentPage is still the page whose text the code area holds;
+    // a change the user made is reported by the list box itself.
     void PageListSelectionChange(bool user = false);
     // Draws page list item `index` into `rect` of `canvas`.
     void PageListDrawItem(QPainter& canvas, int index, const QRect& rect,
@@ -68,7 +70,9 @@ public:
     // cannot be created. Throws kw::IoError when writing fails after that.
     bool SaveSite(const std::string& fileName);
 
-    // The File menu's site file commands and New and Quit.
+    // The File menu's site file commands and New and Quit. Like every command
+    // that can fail, each catches what it throws and shows it in a box
+    // (kw::ShowError): an exception must not pass through Qt's frames.
     void mFileNewClick();
     void mFileOpenClick();
     void mFileSaveClick();
@@ -97,8 +101,8 @@ public:
     void SetCodeAreaText(const std::string& text);
 
     // File > Build site... (F11): commits the code area, asks for the folder
-    // and builds the site into it; a file error stops the build with a
-    // message and leaves the status text as it was.
+    // and builds the site into it; a file error or a shortage of memory
+    // stops the build with a message and leaves the status text as it was.
     void mFileBuildSiteClick();
     // Help > About...: the about box, modally.
     void mHelpAboutClick();

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <exception>
+#include <new>
 
 namespace carvello {
 
@@ -175,9 +177,20 @@ void install_button_click() {
     install_button->setEnabled(false);
     install_button->setText(QStringLiteral("Installing..."));
     install_button->repaint();
-    SetupResult result = install_package(draw_progress);
-    if (!result.ok()) {
-        show_box("Setup", result.text(), SetupPrompts::Error);
+    // The extraction runs inside Qt's click, which an exception must not
+    // leave: running out of memory ends the installer like any failure.
+    std::string failure;
+    try {
+        const SetupResult result = install_package(draw_progress);
+        if (!result.ok())
+            failure = result.text();
+    } catch (const std::bad_alloc&) {
+        failure = "Out of memory";
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!failure.empty()) {
+        show_box("Setup", failure, SetupPrompts::Error);
         QCoreApplication::exit(1);
         return;
     }

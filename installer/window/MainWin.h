@@ -38,7 +38,8 @@ uint32_t progress_bar_length(uint32_t width, uint32_t done, uint32_t total);
 void draw_frame_rect(QPainter& dc, int x1, int y1, int x2, int y2);
 void fill_rect_lines(QPainter& dc, int x1, int y1, int x2, int y2);
 // What the button does: install, or end the program once installed. A failed
-// installation shows its "Setup" box and leaves the loop with code 1.
+// installation, running out of memory included, shows its "Setup" box and
+// leaves the loop with code 1.
 void install_button_click();
 
 // The installer from start to exit, for the package `offset` bytes into

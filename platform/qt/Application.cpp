@@ -1,11 +1,17 @@
 // The application object that reports errors escaping event handlers.
 #include "platform/qt/Application.h"
 
-#include "platform/Prompts.h"
+#include "platform/qt/ErrorReport.h"
 
 #include <exception>
 
 namespace kw {
+
+namespace {
+
+int escapedErrors = 0;
+
+} // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -13,9 +19,14 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        CurrentPrompts().ShowMessage(e.what());
+        ++escapedErrors;
+        ShowError(e);
     }
     return false;
+}
+
+int Application::EscapedErrors() {
+    return escapedErrors;
 }
 
 } // namespace kw

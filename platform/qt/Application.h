@@ -1,6 +1,7 @@
-// The application object of the Qt programs. An exception that escapes an
-// event handler (an I/O error while saving, say) is shown in a message box
-// through the prompts, and the event loop goes on, instead of ending the
+// The application object of the Qt programs. Every handler catches its own
+// errors, since Qt does not let exceptions pass through its frames; one that
+// still escapes an event handler is shown in a message box through the
+// prompts as a last resort, and the event loop goes on, instead of ending the
 // process.
 #pragma once
 
@@ -14,6 +15,10 @@ public:
     Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // How many exceptions have reached notify() so far: each one is a
+    // handler that let it through Qt's frames. Tests check that none does.
+    static int EscapedErrors();
 };
 
 } // namespace kw

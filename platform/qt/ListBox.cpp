@@ -1,6 +1,7 @@
 // The list box with the selection semantics the forms rely on.
 #include "platform/qt/ListBox.h"
 
+#include "platform/qt/ErrorReport.h"
 #include "platform/qt/QtText.h"
 
 #include <QScopedValueRollback>
@@ -63,8 +64,13 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
 }
 
 void ListBox::SelectionChanged() {
-    if (!inCode_ && OnSelectionChange)
+    if (inCode_ || !OnSelectionChange)
+        return;
+    try {
         OnSelectionChange(true);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }
 
 } // namespace kw

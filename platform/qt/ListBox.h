@@ -6,6 +6,9 @@
 // - an index past the end is an error, and an empty list accepts only -1;
 // - a change of selection by the user runs the handler once; the user can
 //   move the selection but not remove it.
+// An exception from the handler leaves SetItemIndex to its caller; after a
+// change by the user, where Qt's own frames called in, it is shown in a box
+// (ShowError) instead.
 #pragma once
 
 #include <QListWidget>

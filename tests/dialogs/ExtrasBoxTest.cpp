@@ -7,9 +7,12 @@
 #include "dialogs/forms/TExtrasBox.h"
 #include "editor/forms/TMain.h"
 #include "platform/Prompts.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/QtText.h"
 #include "store/DataStorageUnit.h"
+#include "tests/editor/forms/GuiTest.h"
+#include "tests/support/AllocationLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -383,4 +386,52 @@ TEST_F(ExtrasBoxTest, RowsFollowTheWidthAndManyOptionsScroll) {
     }
     Press(box, "btCancel");
     EXPECT_TRUE(Freed(box));
+}
+
+// Running out of memory in the dialog: while it opens, OK is turned off as
+// after an extras folder that fails while it is read; while it shows an extra
+// or writes the site, the box says so, the site keeps its extras and the
+// dialog stays open. Nothing reaches the application's last resort.
+TEST_F(ExtrasBoxTest, RunningOutOfMemoryIsShownAndLeavesTheSiteAsItWas) {
+    const std::string big(1 << 20, 'v');
+    const std::string outOfMemory = "Out of memory: the command was stopped.";
+    constexpr std::size_t kLimit = 256 * 1024;
+    Extra("a_big", "big", "Big", "Holds a long text", {{"Text", "Text", "String", "0", "0", big}});
+    const int escaped = kw::Application::EscapedErrors();
+    QAction* action = window->findChild<QAction*>(QStringLiteral("mSiteSetExtras"));
+
+    {
+        kwtest::ScopedAllocationLimit memory(kLimit);
+        kwtest::TriggerFromEventLoop(*action);
+    }
+    QPointer<TExtrasBox> box = ExtrasBox;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(prompts.Messages(), std::vector<std::string>{outOfMemory});
+    EXPECT_FALSE(Find<QPushButton>(box, "btOk")->isEnabled());
+    Press(box, "btCancel");
+    EXPECT_TRUE(Freed(box));
+
+    prompts.shown.clear();
+    kwtest::TriggerFromEventLoop(*action);
+    box = ExtrasBox;
+    ASSERT_NE(box, nullptr);
+    QListWidget* list = List(box);
+    list->item(0)->setCheckState(Qt::Checked);
+    {
+        kwtest::ScopedAllocationLimit memory(kLimit);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        Press(box, "btOk");
+    }
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{outOfMemory, outOfMemory}));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(window->Site.Extras.empty());
+
+    // With memory back, OK writes the extra with its text whole.
+    Press(box, "btOk");
+    EXPECT_TRUE(Freed(box));
+    ASSERT_EQ(window->Site.Extras.size(), 1u);
+    ASSERT_EQ(window->Site.Extras[0].Values.size(), 1u);
+    EXPECT_TRUE(window->Site.Extras[0].Values[0].StrValue == big);
+    EXPECT_EQ(kw::Application::EscapedErrors(), escaped);
 }

@@ -6,9 +6,12 @@
 #include "dialogs/forms/TThemeBox.h"
 #include "editor/forms/TMain.h"
 #include "platform/Prompts.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/QtText.h"
 #include "store/DataStorageUnit.h"
+#include "tests/editor/forms/GuiTest.h"
+#include "tests/support/AllocationLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -19,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -306,4 +310,70 @@ TEST_F(ThemeBoxTest, AThemeTitledDefaultMatchesTheBuiltInTheme) {
     EXPECT_TRUE(Freed(box));
     EXPECT_EQ(window->Site.Theme.Info, "Installed plain");
     EXPECT_EQ(window->Site.Theme.Template, "plain template\r\n");
+}
+
+// A theme file that fails while it is read (here: a link to /proc/self/mem,
+// which cannot be read from its start) or is too large for memory: the box
+// says so, the dialog closes without listing anything, and the site keeps its
+// theme. Nothing reaches the application's last resort.
+TEST_F(ThemeBoxTest, AThemeThatCannotBeReadIsShownAndTheDialogCloses) {
+    const struct {
+        const char* name;
+        std::size_t memoryLimit;
+        std::string message;
+    } rows[] = {
+        {"read error", 0, "themes\\bad\\info.txt: "},
+        {"out of memory", 256 * 1024, "Out of memory: the command was stopped."},
+    };
+    window->Site.Theme.Title = "Mine";
+    window->Site.Theme.Template = "mine";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        prompts.shown.clear();
+        std::filesystem::remove_all(dir.path() / "themes");
+        Theme("bad", {{"Title", "Bad"}});
+        if (row.memoryLimit == 0) {
+            std::filesystem::remove(dir.path() / "themes/bad/info.txt");
+            std::filesystem::create_symlink("/proc/self/mem", dir.path() / "themes/bad/info.txt");
+        } else {
+            dir.Write("themes/bad/template.html", std::string(1 << 20, 't'));
+        }
+        const int escaped = kw::Application::EscapedErrors();
+        QAction* action = window->findChild<QAction*>(QStringLiteral("mSiteSetTheme"));
+        {
+            std::unique_ptr<kwtest::ScopedAllocationLimit> memory;
+            if (row.memoryLimit)
+                memory = std::make_unique<kwtest::ScopedAllocationLimit>(row.memoryLimit);
+            kwtest::TriggerFromEventLoop(*action);
+        }
+        QPointer<TThemeBox> box = ThemeBox;
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(Freed(box));
+        EXPECT_EQ(kw::Application::EscapedErrors(), escaped);
+        const std::vector<std::string> messages = prompts.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind(row.message, 0), 0u) << messages[0];
+        EXPECT_EQ(window->Site.Theme.Title, "Mine");
+        EXPECT_EQ(window->Site.Theme.Template, "mine");
+    }
+}
+
+// A screenshot that cannot be shown, for whatever reason, is no screenshot
+// and never an error.
+TEST_F(ThemeBoxTest, AScreenshotThatFailsWhileReadShowsTheStandIn) {
+    Theme("alpha", {{"Title", "Alpha"}});
+    std::filesystem::create_symlink("/proc/self/mem", dir.path() / "themes/alpha/shot.jpg");
+    window->Site.Theme.Title = "Alpha";
+    const int escaped = kw::Application::EscapedErrors();
+    kwtest::TriggerFromEventLoop(*window->findChild<QAction*>(QStringLiteral("mSiteSetTheme")));
+    QPointer<TThemeBox> box = ThemeBox;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(kw::Application::EscapedErrors(), escaped);
+    EXPECT_TRUE(prompts.shown.empty());
+    const QImage picture = Picture(box);
+    EXPECT_EQ(picture.size(), QSize(320, 231));
+    EXPECT_TRUE(HasInk(picture, QRect(10, 10, 80, 14)));
+    box->close();
+    EXPECT_TRUE(Freed(box));
 }

@@ -5,6 +5,7 @@
 #include "installer/window/MainWin.h"
 #include "installer/window/QtSetupPrompts.h"
 #include "tests/installer/PackageFixtures.h"
+#include "tests/support/AllocationLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
@@ -259,6 +260,19 @@ TEST_F(WindowTest, FailuresShowSetupBoxAndExitWithOne) {
     EXPECT_EQ(prompts.shown[0].caption, "Setup");
     EXPECT_EQ(prompts.shown[0].text, "Missing data");
     EXPECT_EQ(carvello::main_window, nullptr);
+}
+
+TEST_F(WindowTest, RunningOutOfMemoryShowsSetupBoxAndExitsWithOne) {
+    // The extraction's buffer is larger than the installer may then have.
+    int code = RunFlow(Body("T", "inst", "").File("f", "x"), 1, [] {
+        kwtest::ScopedAllocationLimit memory(16 * 1024);
+        carvello::install_button->click();
+    });
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].caption, "Setup");
+    EXPECT_EQ(prompts.shown[0].text, "Out of memory");
+    EXPECT_EQ(prompts.shown[0].icon, SetupPrompts::Error);
 }
 
 // The real boxes show the package's texts as they are, never as markup.

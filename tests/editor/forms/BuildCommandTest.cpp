@@ -9,10 +9,13 @@
 #include "editor/forms/TModifiedFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/StandardFolders.h"
+#include "tests/editor/forms/GuiTest.h"
+#include "tests/support/AllocationLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -171,6 +174,27 @@ TEST_F(ChooseDirBoxTest, AnEnteredFolderIsShownFromTheTop) {
     DoubleClick(*list, list->count() - 1);
     EXPECT_EQ(box.CurrentDir(), Slashed(dir.path() / "Many" / "d159"));
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+}
+
+// A folder too large to list in the memory left: the box says so and the
+// dialog stays open, instead of the error crossing Qt's frames.
+TEST_F(ChooseDirBoxTest, AFolderTooLargeForMemoryIsShownAndTheDialogStays) {
+    for (int i = 0; i < 2000; ++i)
+        fs::create_directories(dir.path() / "many" / ("folder" + std::to_string(i)));
+    TChooseDirBox box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.Start(dir.path().string());
+    auto* list = Find<QListWidget>(box, "DList");
+    ASSERT_EQ(ListTexts(*list), (QStringList{QStringLiteral(".."), QStringLiteral("many")}));
+    const int escaped = kw::Application::EscapedErrors();
+    {
+        kwtest::ScopedAllocationLimit memory(32 * 1024);
+        DoubleClick(*list, 1);
+    }
+    EXPECT_EQ(kw::Application::EscapedErrors(), escaped);
+    EXPECT_EQ(prompts.Messages(), Names{"Out of memory: the command was stopped."});
+    EXPECT_TRUE(box.isVisible());
 }
 
 TEST_F(ChooseDirBoxTest, NewDirectoryButton) {
@@ -444,6 +468,31 @@ TEST_F(BuildCommandTest, AFileErrorStopsTheBuildWithAMessage) {
     EXPECT_EQ(window->StatusText(), "before");
     EXPECT_EQ(window->Site.LastBuildDir, Out());
     EXPECT_TRUE(fs::exists(dir.path() / "out" / "index.html"));
+}
+
+// A page whose output is larger than the memory left stops the build with a
+// plain box; the site is kept whole and builds once memory is back.
+TEST_F(BuildCommandTest, RunningOutOfMemoryStopsTheBuildAndKeepsTheSite) {
+    const std::string big(1 << 20, 'x');
+    window->Site.Pages[1].Code = big;
+    window->SetStatusText("before");
+    ScriptDialogs(Out());
+    prompts.QueueYesNo(true);
+    const int escaped = kw::Application::EscapedErrors();
+    {
+        kwtest::ScopedAllocationLimit memory(256 * 1024);
+        kwtest::TriggerFromEventLoop(*Find<QAction>(*window, "mFileBuildSite"));
+    }
+    EXPECT_EQ(kw::Application::EscapedErrors(), escaped);
+    EXPECT_EQ(prompts.Messages(), Names{"Out of memory: the command was stopped."});
+    EXPECT_TRUE(listed.isEmpty());
+    EXPECT_EQ(window->StatusText(), "before");
+    EXPECT_TRUE(window->Site.Pages[1].Code == big);
+
+    prompts.QueueYesNo(true);
+    BuildSite();
+    EXPECT_EQ(window->StatusText(), "Site built to " + Out());
+    EXPECT_EQ(listed.size(), 1);
 }
 
 TEST_F(BuildCommandTest, AboutBox) {

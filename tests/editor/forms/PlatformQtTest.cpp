@@ -1,4 +1,6 @@
 #include "platform/FileSystem.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/ErrorReport.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/QtPrompts.h"
 #include "platform/qt/QtText.h"
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -134,13 +137,48 @@ TEST(ListBox, UserCannotRemoveTheSelection) {
 TEST(Application, ErrorInAHandlerIsShownAndTheLoopGoesOn) {
     kw::ScriptedPrompts prompts;
     kw::ScopedPrompts usePrompts(prompts);
+    const int escaped = kw::Application::EscapedErrors();
     bool later = false;
     QTimer::singleShot(0, [] { throw kw::IoError("site.weftorasite", "No space left on device"); });
+    QTimer::singleShot(1, [] { throw std::bad_alloc(); });
     QTimer::singleShot(5, [&] { later = true; });
     QTest::qWait(50);
     EXPECT_EQ(prompts.Messages(),
-              std::vector<std::string>{"site.weftorasite: No space left on device"});
+              (std::vector<std::string>{"site.weftorasite: No space left on device",
+                                        "Out of memory: the command was stopped."}));
     EXPECT_TRUE(later);
+    // Each is counted, so that tests can tell a handler that let one through.
+    EXPECT_EQ(kw::Application::EscapedErrors(), escaped + 2);
+}
+
+TEST(ErrorReport, TheErrorsOwnTextOrPlainWordsForLackOfMemory) {
+    const std::string outOfMemory = "Out of memory: the command was stopped.";
+    const struct Row {
+        const char* name;
+        std::function<void()> fail;
+        std::string shown;
+    } rows[] = {
+        {"I/O error", [] { throw kw::IoError("a\\b.txt", "Input/output error"); },
+         "a\\b.txt: Input/output error"},
+        {"other error", [] { throw std::runtime_error("Page \"x\" is too large"); },
+         "Page \"x\" is too large"},
+        {"no memory", [] { throw std::bad_alloc(); }, outOfMemory},
+        {"array too long", [] { throw std::bad_array_new_length(); }, outOfMemory},
+        {"text too long", [] { std::string().reserve(std::string().max_size() + 1); }, outOfMemory},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kw::ScriptedPrompts prompts;
+        kw::ScopedPrompts usePrompts(prompts);
+        try {
+            row.fail();
+            ADD_FAILURE() << "did not throw";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(kw::ErrorText(e), row.shown);
+            kw::ShowError(e);
+        }
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{row.shown});
+    }
 }
 
 TEST(QtText, EveryByteSurvivesAWidget) {
