@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,10 +208,12 @@ std::vector<DirEntry> ListDirectory(std::string_view path) {
 bool ListDirectory(std::string_view path, std::vector<DirEntry>& entries) {
     entries.clear();
     const std::string native = path.empty() ? std::string(".") : NativePath(path);
-    DIR* dir = ::opendir(native.c_str());
+    // Closed however the listing ends: a folder too large for memory ends it
+    // with std::bad_alloc.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(native.c_str()), &::closedir);
     if (!dir)
         return false;
-    while (const dirent* d = ::readdir(dir)) {
+    while (const dirent* d = ::readdir(dir.get())) {
         std::string name = d->d_name;
         // The program's paths use "\\" between parts, so a name holding one
         // could never be addressed as itself (and would name another path).
@@ -224,7 +227,6 @@ bool ListDirectory(std::string_view path, std::vector<DirEntry>& entries) {
         e.isDir = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         entries.push_back(std::move(e));
     }
-    ::closedir(dir);
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return true;

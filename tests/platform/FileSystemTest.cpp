@@ -1,10 +1,12 @@
 // Folder listing and path forms, on folders made in a temporary directory.
 #include "platform/FileSystem.h"
 
+#include "tests/support/AllocationLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -152,6 +154,26 @@ TEST(ListDirectory, TellsWhetherTheFolderCouldBeRead) {
     EXPECT_FALSE(kw::ListDirectory("missing", entries));
     EXPECT_TRUE(entries.empty());
     EXPECT_FALSE(kw::ListDirectory("full\\a", entries));
+}
+
+// A folder too large for the memory left ends the listing with
+// std::bad_alloc, and the folder is closed all the same.
+TEST(ListDirectory, RunningOutOfMemoryStillClosesTheFolder) {
+    kwtest::TempDir dir;
+    for (int i = 0; i < 2000; ++i)
+        dir.Write("f" + std::to_string(i), "");
+    const auto openFiles = [] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++n;
+        return n;
+    };
+    const int before = openFiles();
+    {
+        kwtest::ScopedAllocationLimit memory(32 * 1024);
+        EXPECT_THROW(kw::ListDirectory(dir.path().string()), std::bad_alloc);
+    }
+    EXPECT_EQ(openFiles(), before);
 }
 
 TEST(CopyFileBlocks, CopiesEveryByteInBlocksAndReplacesTheTarget) {
