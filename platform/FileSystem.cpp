@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,10 @@ bool WriteAll(int fd, std::string_view data) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            return false;
+        }
+        if (n == 0) { // never for a file; a loop without progress otherwise
+            errno = EIO;
             return false;
         }
         data.remove_prefix(static_cast<size_t>(n));
@@ -95,60 +101,159 @@ bool ReadWholeFile(std::string_view path, std::string& out) {
 
 namespace {
 
-// The last resort when no new file can be made beside the target: the old
-// file is emptied and rewritten, so a failure part-way loses it.
-bool WriteInPlace(const std::string& native, std::string_view path, std::string_view data) {
-    int fd = ::open(native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+// What a replacing write puts into the file: about `size` bytes, known
+// beforehand so that a rewrite in place can claim its room first, written to
+// the open file by `write`, which returns how many it wrote and throws IoError
+// when it fails.
+struct Content {
+    std::uint64_t size;
+    std::function<std::uint64_t(int fd)> write;
+};
+
+// Failures that say this file cannot be made under this name (a missing
+// folder, no right to, a name too long, a read-only file system), as opposed
+// to the system failing the save (no space, no inode, too many open files).
+bool CannotBeCreated(int err) {
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EROFS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Ends the writing of a file: flushed to the disk first when it must survive
+// a crash of the system, then closed. The one place a save's durability is
+// decided. Returns 0 or the error; the descriptor is closed either way.
+int FinishFile(int& fd, bool durable) {
+    int err = 0;
+    if (durable && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    fd = -1;
+    return err;
+}
+
+// The new file beside the target while it is written, removed again on every
+// way out unless it has taken the target's name.
+class Companion {
+public:
+    // A short name, so that a target whose name is near the length limit
+    // still gets its companion file.
+    explicit Companion(const std::string& target) {
+        const size_t slash = target.rfind('/');
+        path_ = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                ".kw~XXXXXX";
+        fd_ = ::mkstemp(path_.data());
+        if (fd_ < 0) {
+            error_ = errno;
+            path_.clear();
+        }
+    }
+    ~Companion() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        Remove();
+    }
+    Companion(const Companion&) = delete;
+    Companion& operator=(const Companion&) = delete;
+
+    int fd() const { return fd_; }
+    int error() const { return error_; } // why it could not be made
+    const std::string& path() const { return path_; }
+    int Finish(bool durable) { return FinishFile(fd_, durable); }
+    void Remove() {
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+        path_.clear();
+    }
+    void Kept() { path_.clear(); } // it has taken the target's name
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// The last resort when the folder refuses a new file for want of permission
+// but the file itself is writable: the old file is overwritten. Its room is
+// claimed first, so that a full disk or a size limit fails before any of the
+// old text is lost; a write error part-way still loses it.
+bool WriteInPlace(const std::string& native, std::string_view path, const Content& content,
+                  bool durable) {
+    int fd = ::open(native.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     FdGuard guard{fd};
-    if (!WriteAll(fd, data) || ::fsync(fd) != 0)
-        throw IoError(std::string(path), ErrnoText(errno));
-    guard.fd = -1;
-    if (::close(fd) != 0)
-        throw IoError(std::string(path), ErrnoText(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    auto fail = [&](int err) { throw IoError(std::string(path), ErrnoText(err)); };
+    // A file system that cannot claim room ahead is written without that.
+    if (content.size > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(content.size)) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        fail(errno);
+    const std::uint64_t written = content.write(fd);
+    if (::ftruncate(fd, static_cast<off_t>(written)) != 0)
+        fail(errno);
+    if (const int err = FinishFile(guard.fd, durable))
+        fail(err);
     return true;
 }
 
-} // namespace
-
-bool WriteFileReplacing(std::string_view path, std::string_view data) {
+// The file a save goes to, in this system's form: saving through a symbolic
+// link updates the file it names instead of replacing the link.
+std::string SaveTarget(std::string_view path) {
     std::string native = NativePath(path);
-    // Saving through a symbolic link updates the file it names instead of
-    // replacing the link.
     if (char* real = ::realpath(native.c_str(), nullptr)) {
         native = real;
         std::free(real);
-    } else {
-        // A link to a file that does not exist yet: the file is made where
-        // the link points.
-        struct stat link {};
-        std::string to(PATH_MAX, '\0');
-        ssize_t n = 0;
-        if (::lstat(native.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-            (n = ::readlink(native.c_str(), to.data(), to.size())) > 0 &&
-            static_cast<size_t>(n) < to.size()) {
-            to.resize(static_cast<size_t>(n));
-            const size_t slash = native.rfind('/');
-            native = to.front() == '/' || slash == std::string::npos
-                         ? to
-                         : native.substr(0, slash + 1) + to;
-        }
+        return native;
     }
+    // A link to a file that does not exist yet: the file is made where the
+    // link points.
+    struct stat link {};
+    std::string to(PATH_MAX, '\0');
+    ssize_t n = 0;
+    if (::lstat(native.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        (n = ::readlink(native.c_str(), to.data(), to.size())) > 0 &&
+        static_cast<size_t>(n) < to.size()) {
+        to.resize(static_cast<size_t>(n));
+        const size_t slash = native.rfind('/');
+        native =
+            to.front() == '/' || slash == std::string::npos ? to : native.substr(0, slash + 1) + to;
+    }
+    return native;
+}
+
+// Replaces the file at `path` with `content` through a companion file that
+// takes its name once complete; see WriteFileReplacing.
+bool ReplaceFile(std::string_view path, const Content& content, bool durable) {
+    const std::string native = SaveTarget(path);
     struct stat target {};
     const bool exists = ::stat(native.c_str(), &target) == 0;
     if (exists && (S_ISDIR(target.st_mode) || ::access(native.c_str(), W_OK) != 0))
         return false;
 
-    // A short name, so that a target whose name is near the length limit
-    // still gets its companion file.
-    const size_t slash = native.rfind('/');
-    std::string tmp =
-        (slash == std::string::npos ? std::string() : native.substr(0, slash + 1)) + ".kw~XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return exists && WriteInPlace(native, path, data);
-    FdGuard guard{fd};
+    Companion tmp(native);
+    if (tmp.fd() < 0) {
+        const int err = tmp.error();
+        // The folder takes no new file (not ours, or not writable), but the
+        // file itself may be.
+        if (exists && (err == EACCES || err == EPERM))
+            return WriteInPlace(native, path, content, durable);
+        if (CannotBeCreated(err))
+            return false;
+        throw IoError(std::string(path), ErrnoText(err));
+    }
     // Keep the old file's permissions; a new file gets the usual ones.
     mode_t mode = exists ? (target.st_mode & 07777) : 0;
     if (!exists) {
@@ -156,28 +261,38 @@ bool WriteFileReplacing(std::string_view path, std::string_view data) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::fchmod(fd, mode);
+    ::fchmod(tmp.fd(), mode);
 
-    auto fail = [&](int err) {
-        ::unlink(tmp.c_str());
+    content.write(tmp.fd());
+    if (const int err = tmp.Finish(durable))
         throw IoError(std::string(path), ErrnoText(err));
-    };
-    if (!WriteAll(fd, data) || ::fsync(fd) != 0)
-        fail(errno);
-    guard.fd = -1;
-    if (::close(fd) != 0)
-        fail(errno);
-    if (::rename(tmp.c_str(), native.c_str()) != 0) {
+    if (::rename(tmp.path().c_str(), native.c_str()) != 0) {
         const int err = errno;
-        ::unlink(tmp.c_str());
+        tmp.Remove();
         // The folder took the new file but will not let it replace this one
         // (another user's file in a shared folder, a file mounted in place):
         // the file itself may still be writable.
         if (exists && (err == EPERM || err == EACCES || err == EBUSY))
-            return WriteInPlace(native, path, data);
+            return WriteInPlace(native, path, content, durable);
         throw IoError(std::string(path), ErrnoText(err));
     }
+    tmp.Kept();
     return true;
+}
+
+} // namespace
+
+bool WriteFileReplacing(std::string_view path, std::string_view data) {
+    const Content content{data.size(), [&](int fd) {
+                              if (!WriteAll(fd, data))
+                                  throw IoError(std::string(path), ErrnoText(errno));
+                              return std::uint64_t{data.size()};
+                          }};
+    return ReplaceFile(path, content, true);
+}
+
+void IgnoreFileSizeLimitSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool FileExists(std::string_view path) {
@@ -244,36 +359,35 @@ CopyResult CopyFileBlocks(std::string_view source, std::string_view target, std:
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
         return CopyResult::SourceNotOpened;
 
-    const std::string nativeTarget = NativePath(target);
     // A target that is the source itself (a build into the theme's own folder,
-    // or through a link to it) would be emptied before it is read; it already
-    // holds what the copy would write.
+    // or through a link to it) already holds what the copy would write.
     struct stat existing {};
-    if (::stat(nativeTarget.c_str(), &existing) == 0 && existing.st_dev == st.st_dev &&
+    if (::stat(NativePath(target).c_str(), &existing) == 0 && existing.st_dev == st.st_dev &&
         existing.st_ino == st.st_ino)
         return CopyResult::Copied;
-    int out = ::open(nativeTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out < 0)
-        return CopyResult::TargetNotCreated;
-    FdGuard outGuard{out};
 
     std::vector<char> buffer(std::max<std::size_t>(blockSize, 1));
-    for (;;) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError(std::string(source), ErrnoText(errno));
-        }
-        if (n == 0)
-            break;
-        if (!WriteAll(out, std::string_view(buffer.data(), static_cast<size_t>(n))))
-            throw IoError(std::string(target), ErrnoText(errno));
-    }
-    outGuard.fd = -1;
-    if (::close(out) != 0)
-        throw IoError(std::string(target), ErrnoText(errno));
-    return CopyResult::Copied;
+    const Content content{static_cast<std::uint64_t>(st.st_size), [&](int out) {
+                              std::uint64_t copied = 0;
+                              for (;;) {
+                                  ssize_t n = ::read(in, buffer.data(), buffer.size());
+                                  if (n < 0) {
+                                      if (errno == EINTR)
+                                          continue;
+                                      throw IoError(std::string(source), ErrnoText(errno));
+                                  }
+                                  if (n == 0)
+                                      return copied;
+                                  const std::string_view block(buffer.data(),
+                                                               static_cast<size_t>(n));
+                                  if (!WriteAll(out, block))
+                                      throw IoError(std::string(target), ErrnoText(errno));
+                                  copied += block.size();
+                              }
+                          }};
+    // A copied file is made again by the next build, so it does not wait for
+    // the disk.
+    return ReplaceFile(target, content, false) ? CopyResult::Copied : CopyResult::TargetNotCreated;
 }
 
 } // namespace kw

@@ -36,11 +36,19 @@ std::string NativePath(std::string_view path);
 // its place: the text goes to a new file beside it, is flushed to disk, and
 // only then takes the old file's name (a symbolic link's target is updated,
 // the link kept). Returns false, writing nothing, when the file cannot be
-// created (missing folder, no permission, a read-only file, a folder). Throws
-// IoError when writing fails after creation; the old file is then untouched.
-// Only when the folder takes no new file but the file itself is writable is
-// it rewritten in place, without that protection.
+// created here (missing folder, no permission, a read-only file or file
+// system, a folder). Throws IoError when the system fails the save (no space,
+// no inode, the file size limit, too many open files, a write error); the old
+// file is then untouched and no new file is left beside it.
+// Only when the folder refuses a new file for want of permission but the file
+// itself is writable is it rewritten in place: its room is claimed first, so
+// a full disk still leaves it whole, but a write error part-way does not.
 [[nodiscard]] bool WriteFileReplacing(std::string_view path, std::string_view data);
+
+// Makes a write past the process's file size limit (ulimit -f) fail as an
+// ordinary write error instead of ending the program by a signal, which would
+// leave a save's new file behind half written. Called once at start-up.
+void IgnoreFileSizeLimitSignal();
 
 bool FileExists(std::string_view path);      // a plain file (or link to one)
 bool DirectoryExists(std::string_view path); // a folder (or link to one)
@@ -74,9 +82,11 @@ enum class CopyResult {
 };
 
 // Copies the plain file `source` to `target` block by block, through one
-// buffer of `blockSize` bytes, replacing any file of that name. Throws
-// IoError on a read or write error after both were opened; the copy may then
-// be incomplete.
+// buffer of `blockSize` bytes, replacing any file of that name the way
+// WriteFileReplacing does, without waiting for the disk. TargetNotCreated
+// when WriteFileReplacing would return false. Throws IoError on a read or
+// write error or when the system fails the copy; the old target is then
+// untouched.
 [[nodiscard]] CopyResult CopyFileBlocks(std::string_view source, std::string_view target,
                                         std::size_t blockSize);
 

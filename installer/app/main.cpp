@@ -7,12 +7,15 @@
 #include "installer/Package.h"
 #include "installer/window/MainWin.h"
 #include "installer/window/QtSetupPrompts.h"
+#include "platform/FileSystem.h"
 
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
+    // A file past the size limit is then a "Cannot create" box, not a kill.
+    kw::IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     const char* unattended = std::getenv("CARVELLO_UNATTENDED");
     const bool auto_answer = unattended && *unattended;
