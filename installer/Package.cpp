@@ -234,16 +234,41 @@ bool looks_executable(std::string_view head) {
            head.starts_with("#!");
 }
 
+// A plain file with no other name, the only thing an entry is written into.
+bool own_plain_file(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+// Opens the file of an entry for writing, emptied. Whatever else stands at the
+// path is replaced, never written through or waited on: a symbolic link or a
+// second name of a file elsewhere would carry the content outside the install
+// directory, and a named pipe would block the open forever. Returns -1 when
+// no file can be made there.
+int open_entry_file(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && !own_plain_file(st))
+        unlink(path.c_str());
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = open(path.c_str(), flags, 0666);
+    // Checked on the open file, before anything is emptied: something may have
+    // been put there since it was looked at.
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !own_plain_file(st))) {
+        close(fd);
+        unlink(path.c_str());
+        fd = open(path.c_str(), flags | O_EXCL, 0666);
+    }
+    if (fd >= 0 && ftruncate(fd, 0) != 0) {
+        close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 SetupResult extract_file_entry(uint32_t size, const std::string& path,
                                const std::function<void()>& draw_progress) {
-    // A symbolic link in the install directory is replaced, never written
-    // through, so the content cannot land outside it.
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        unlink(path.c_str());
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = open_entry_file(path);
     FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!file) {
         if (fd >= 0)

@@ -3,6 +3,7 @@
 // installer/app/main.cpp) on the offscreen platform in a temporary folder.
 #include "installer/Package.h"
 #include "tests/installer/PackageFixtures.h"
+#include "tests/support/SmallTmpfs.h"
 #include "tests/support/TempDir.h"
 #include "tools/Packer.h"
 
@@ -24,11 +25,12 @@ struct Outcome {
     std::string boxes; // what the program printed, one box a line
 };
 
-// Runs `program` in `dir` with every question answered `answer`.
+// Runs `program` in `dir` with every question answered `answer`, after the
+// shell command `before` (a limit to run under).
 Outcome RunInstaller(const kwtest::TempDir& dir, const std::string& program,
-                     const std::string& answer = "no") {
+                     const std::string& answer = "no", const std::string& before = "true") {
     const std::string command =
-        "cd '" + dir.path().string() + "' && CARVELLO_UNATTENDED=" + answer +
+        "cd '" + dir.path().string() + "' && " + before + " && CARVELLO_UNATTENDED=" + answer +
         " QT_QPA_PLATFORM=offscreen '" + program + "' 2>boxes.txt >/dev/null";
     int status = std::system(command.c_str());
     Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
@@ -121,6 +123,37 @@ TEST(CarvelloBinary, HandMadePackages) {
                 kwtest::TreeOf(temp.path() / "inst"),
                 (std::map<std::string, std::string>{{"a", "1"}, {"d", "<dir>"}, {"d/b", "2"}}));
         }
+    }
+}
+
+// A disk that cannot hold the installation (no space, no inode), and the
+// file size limit, which would otherwise end the program by a signal: a
+// "Cannot create" box naming what could not be made, and exit code 1.
+TEST(CarvelloBinary, FullDiskOrFileSizeLimit) {
+    auto package = [](const std::string& dir) {
+        return kwtest::PackageBytes(
+            "", 70000, Body("T", dir, "").File("big", kwtest::SomeBytes(70000, 3)).bytes);
+    };
+    {
+        SCOPED_TRACE("file size limit");
+        kwtest::TempDir temp;
+        Outcome run =
+            RunInstaller(temp, InstallerWith(temp, package("inst")), "no", "ulimit -f 16");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.boxes, "Setup: Cannot create " + temp.File("inst/big") + "\n");
+    }
+    for (const kwtest::Shortage& shortage : kwtest::kShortages) {
+        SCOPED_TRACE(shortage.name);
+        kwtest::SmallTmpfs disk;
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.WhyNot();
+        disk.UseUp(shortage);
+        kwtest::TempDir temp;
+        Outcome run = RunInstaller(temp, InstallerWith(temp, package(disk.File("inst"))));
+        EXPECT_EQ(run.code, 1);
+        // With no inode the folder cannot be made, else the file.
+        const std::string made = shortage.inodes ? disk.File("inst") : disk.File("inst/big");
+        EXPECT_EQ(run.boxes, "Setup: Cannot create " + made + "\n");
     }
 }
 

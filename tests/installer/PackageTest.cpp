@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using carvello::SetupResult;
@@ -302,6 +304,44 @@ TEST_F(PackageTest, LinksInTheInstallDirectoryAreReplaced) {
     EXPECT_EQ(temp.Read("inst/lnk"), "new");
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(temp.path() / "inst/ldir")));
     EXPECT_EQ(temp.Read("inst/ldir/f"), "x");
+}
+
+// Whatever stands at a file entry's path and is not a plain file of its own
+// is replaced, never written through or waited on: a second name of a file
+// outside would change that file, and opening a named pipe would wait for a
+// reader forever.
+TEST_F(PackageTest, AnythingButAPlainFileOfItsOwnAtAnEntrysPathIsReplaced) {
+    temp.Write("outside/target", "keep me");
+    temp.Write("inst/own", "old text, longer than the new");
+    const fs::path inst = temp.path() / "inst";
+    fs::create_hard_link(temp.path() / "outside/target", inst / "hard");
+    ASSERT_EQ(::mkfifo((inst / "pipe").c_str(), 0644), 0);
+    fs::create_symlink(temp.path() / "outside/target", inst / "soft");
+    fs::create_symlink(temp.path() / "outside/none", inst / "dangling");
+    const char* const names[] = {"hard", "pipe", "soft", "dangling", "own"};
+    Body body("T", "inst", "");
+    for (const char* name : names)
+        body.File(name, "new");
+    ASSERT_TRUE(OpenBody(body, 15).ok());
+    // In a child, so that an open that never returns fails the test instead
+    // of hanging it.
+    EXPECT_EXIT(
+        {
+            ::alarm(20);
+            ::_exit(Install().ok() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    EXPECT_EQ(temp.Read("outside/target"), "keep me");
+    EXPECT_FALSE(fs::exists(temp.path() / "outside/none"));
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        struct stat st {};
+        ASSERT_EQ(::lstat((inst / name).c_str(), &st), 0);
+        ASSERT_TRUE(S_ISREG(st.st_mode)); // reading a pipe would wait, too
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(temp.Read("inst/" + std::string(name)), "new");
+    }
 }
 
 TEST_F(PackageTest, LongTextsAndPathsNeedNoFixedBuffers) {
