@@ -16,6 +16,7 @@
 #include "platform/qt/StandardFolders.h"
 #include "tests/editor/forms/GuiTest.h"
 #include "tests/support/AllocationLimit.h"
+#include "tests/support/SmallTmpfs.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -29,9 +30,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -493,6 +498,68 @@ TEST_F(BuildCommandTest, RunningOutOfMemoryStopsTheBuildAndKeepsTheSite) {
     BuildSite();
     EXPECT_EQ(window->StatusText(), "Site built to " + Out());
     EXPECT_EQ(listed.size(), 1);
+}
+
+// A build into a folder on a disk that cannot hold it (no space, no inode)
+// stops at the first page with the system's reason and no success text, and
+// leaves every page file either as it was or as built, never in part.
+TEST_F(BuildCommandTest, ABuildIntoAFullFolderLeavesEveryPageOldOrNew) {
+    auto pages = [](const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::ifstream f(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] =
+                std::string(std::istreambuf_iterator<char>(f), {});
+        }
+        return files;
+    };
+    for (const kwtest::Shortage& shortage : kwtest::kShortages) {
+        SCOPED_TRACE(shortage.name);
+        kwtest::SmallTmpfs disk;
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.WhyNot();
+        const fs::path out = disk.path() / "out";
+        fs::create_directory(out);
+        for (TPage& page : window->Site.Pages)
+            page.Code = "short";
+        ScriptDialogs(Slashed(out));
+        prompts.QueueYesNo(true);
+        BuildSite();
+        const auto before = pages(out);
+        ASSERT_EQ(before.size(), 3u);
+
+        // Longer pages, each needing more room than its old file frees; what
+        // they become is seen in a folder on the ordinary disk.
+        for (TPage& page : window->Site.Pages)
+            page.Code = std::string(6000, 'x');
+        const fs::path reference = dir.path() / ("reference " + std::string(shortage.name));
+        fs::create_directory(reference);
+        ScriptDialogs(Slashed(reference));
+        prompts.QueueYesNo(true);
+        BuildSite();
+        const auto built = pages(reference);
+
+        disk.UseUp(shortage);
+        window->SetStatusText("before");
+        prompts.shown.clear();
+        listed.clear();
+        ScriptDialogs(Slashed(out));
+        prompts.QueueYesNo(true);
+        BuildSite();
+        const Names messages = prompts.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind(out.string() + "/", 0), 0u) << messages[0];
+        EXPECT_NE(messages[0].find(std::strerror(ENOSPC)), std::string::npos) << messages[0];
+        EXPECT_EQ(window->StatusText(), "before");
+        EXPECT_TRUE(listed.isEmpty());
+        const auto after = pages(out);
+        ASSERT_EQ(disk.Names(out), (Names{"index.html", "page2222.html", "page3333.html"}));
+        for (const auto& [name, content] : after) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(content == before.at(name) || content == built.at(name))
+                << content.size() << " bytes, neither the old page nor the new one";
+        }
+    }
 }
 
 TEST_F(BuildCommandTest, AboutBox) {

@@ -3,6 +3,7 @@
 #include "platform/Prompts.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/QtText.h"
+#include "tests/support/SmallTmpfs.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -15,7 +16,10 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -184,6 +188,29 @@ TEST_F(MainWindowTest, UnwritableSettingsAreLostSilently) {
     auto w = Start();
     w.reset();
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+// Settings the disk cannot hold (no space, no inode): on the way out the
+// system's reason is shown, and the old file stays as it was with nothing
+// beside it.
+TEST_F(MainWindowTest, SettingsTheDiskCannotHoldKeepTheOldFile) {
+    for (const kwtest::Shortage& shortage : kwtest::kShortages) {
+        SCOPED_TRACE(shortage.name);
+        kwtest::SmallTmpfs disk(true);
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.WhyNot();
+        std::ofstream("config.txt", std::ios::binary) << kSixKeys;
+        auto w = Start();
+        w->resize(700, 500);
+        disk.UseUp(shortage);
+        prompts.shown.clear();
+        w.reset();
+        EXPECT_EQ(prompts.Messages(),
+                  std::vector<std::string>{std::string("config.txt: ") + std::strerror(ENOSPC)});
+        std::ifstream f("config.txt", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), kSixKeys);
+        EXPECT_EQ(disk.Names(disk.path()), std::vector<std::string>{"config.txt"});
+    }
 }
 
 TEST_F(MainWindowTest, ComponentsAsDesigned) {

@@ -6,6 +6,7 @@
 #include "platform/Prompts.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/QtText.h"
+#include "tests/support/SmallTmpfs.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -13,8 +14,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -255,6 +259,45 @@ TEST_F(SiteCommandsTest, AFileThatCannotBeCreatedIsReportedNotSaved) {
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Cannot create file \"" + bad + "\""});
     EXPECT_EQ(w->StatusText(), "before");
     EXPECT_EQ(w->SiteFileName, bad);
+}
+
+// A save the disk cannot hold (no space, no inode) shows the system's reason
+// and leaves the old file as it was, with nothing beside it; the status text
+// stays, and Save as does not take the new name.
+TEST_F(SiteCommandsTest, ASaveTheDiskCannotHoldLeavesTheOldFile) {
+    auto bytes = [](const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    for (const kwtest::Shortage& shortage : kwtest::kShortages) {
+        SCOPED_TRACE(shortage.name);
+        kwtest::SmallTmpfs disk;
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.WhyNot();
+        const std::string file = disk.File("garden.weftorasite");
+        std::ofstream(file, std::ios::binary) << kGarden;
+        prompts.QueueFile(true, file);
+        Run("mFileOpen");
+        ASSERT_EQ(w->SiteFileName, file);
+        // Longer than the old file's block, so the new text needs room that
+        // emptying the old one would not give.
+        w->Site.Pages[1].Code = std::string(6000, 'x');
+        disk.UseUp(shortage);
+        prompts.shown.clear();
+
+        Run("mFileSave");
+        const std::string noSpace = std::string(": ") + std::strerror(ENOSPC);
+        EXPECT_EQ(prompts.Messages(), std::vector<std::string>{file + noSpace});
+        EXPECT_EQ(w->StatusText(), file + " loaded");
+        EXPECT_EQ(bytes(file), kGarden);
+
+        const std::string other = disk.File("other.weftorasite");
+        prompts.QueueFile(true, other);
+        Run("mFileSaveAs");
+        EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{file + noSpace, other + noSpace}));
+        EXPECT_EQ(w->SiteFileName, file);
+        EXPECT_EQ(disk.Names(disk.path()), std::vector<std::string>{"garden.weftorasite"});
+    }
 }
 
 TEST_F(SiteCommandsTest, OpenThenSaveWritesTheSameSiteInTheWritersForm) {
