@@ -103,8 +103,9 @@ public:
     // so the tree is then unchanged too.
     [[nodiscard]] bool LoadFromFile(std::string_view fileName);
     // Writes the root's text. Returns false, writing nothing, when the file
-    // cannot be created. Throws kw::IoError on a write error; the previous
-    // file is then left as it was.
+    // cannot be created. Throws kw::IoError when the system fails the save (a
+    // write error, no space, no inode); the previous file is then left as it
+    // was.
     [[nodiscard]] bool SaveToFile(std::string_view fileName) const;
 
     // The same operations on text held in memory.

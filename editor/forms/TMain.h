@@ -67,7 +67,8 @@ public:
 
     // Writes the site to `fileName` and shows the file name with " saved".
     // False, with a message and the status text unchanged, when the file
-    // cannot be created. Throws kw::IoError when writing fails after that.
+    // cannot be created. Throws kw::IoError when the system fails the save
+    // (a write error, no space, no inode); the old file is then untouched.
     bool SaveSite(const std::string& fileName);
 
     // The File menu's site file commands and New and Quit. Like every command
