@@ -266,6 +266,14 @@ bool ReplaceFile(std::string_view path, const Content& content, bool durable) {
     content.write(tmp.fd());
     if (const int err = tmp.Finish(durable))
         throw IoError(std::string(path), ErrnoText(err));
+    // Without the flush, swapping the names and removing the old file keeps
+    // the file system from starting to write the new one out at once, as
+    // some do when a rename replaces a file.
+    if (!durable && exists &&
+        ::renameat2(AT_FDCWD, tmp.path().c_str(), AT_FDCWD, native.c_str(), RENAME_EXCHANGE) == 0) {
+        tmp.Remove(); // the old file, under the companion's name now
+        return true;
+    }
     if (::rename(tmp.path().c_str(), native.c_str()) != 0) {
         const int err = errno;
         tmp.Remove();
@@ -282,13 +290,13 @@ bool ReplaceFile(std::string_view path, const Content& content, bool durable) {
 
 } // namespace
 
-bool WriteFileReplacing(std::string_view path, std::string_view data) {
+bool WriteFileReplacing(std::string_view path, std::string_view data, FlushToDisk flush) {
     const Content content{data.size(), [&](int fd) {
                               if (!WriteAll(fd, data))
                                   throw IoError(std::string(path), ErrnoText(errno));
                               return std::uint64_t{data.size()};
                           }};
-    return ReplaceFile(path, content, true);
+    return ReplaceFile(path, content, flush == FlushToDisk::Yes);
 }
 
 void IgnoreFileSizeLimitSignal() {

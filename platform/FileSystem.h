@@ -43,7 +43,13 @@ std::string NativePath(std::string_view path);
 // Only when the folder refuses a new file for want of permission but the file
 // itself is writable is it rewritten in place: its room is claimed first, so
 // a full disk still leaves it whole, but a write error part-way does not.
-[[nodiscard]] bool WriteFileReplacing(std::string_view path, std::string_view data);
+//
+// FlushToDisk::No leaves out the flush, for derived files that a rerun makes
+// again: the file is still replaced whole, but after a crash of the system it
+// may hold its old content or none.
+enum class FlushToDisk : bool { No, Yes };
+[[nodiscard]] bool WriteFileReplacing(std::string_view path, std::string_view data,
+                                      FlushToDisk flush = FlushToDisk::Yes);
 
 // Makes a write past the process's file size limit (ulimit -f) fail as an
 // ordinary write error instead of ending the program by a signal, which would
