@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -121,6 +122,9 @@ private:
     std::string_view PageLinkTarget(std::string_view title);
     std::string_view EnclosingName() const;
     void Warn(const std::string& text) const;
+    // For values that do not come from the source text, which can make the
+    // output grow faster than the source.
+    void AppendValue(std::string_view value);
 
     std::string_view src_;
     const std::string& pageTitle_;
@@ -247,7 +251,7 @@ bool MarkupTranslator::HandleMarkupTag() {
         content = Closing::Div;
     } else if (name == "page") {
         out_ += "<a href=\"";
-        out_ += PageLinkTarget(value);
+        AppendValue(PageLinkTarget(value));
         out_ += "\">";
         content = Closing::Anchor;
     } else if (name == "url") {
@@ -278,11 +282,11 @@ bool MarkupTranslator::HandleMarkupTag() {
         out_ += "\">";
         content = Closing::LinkItem;
     } else if (name == "title") {
-        out_ += pageTitle_;
+        AppendValue(pageTitle_);
     } else if (name == "sitetitle") {
-        out_ += site_.Title;
+        AppendValue(site_.Title);
     } else if (name == "themename") {
-        out_ += site_.Theme.Title;
+        AppendValue(site_.Theme.Title);
     } else if (name == "img") {
         out_ += "<img border=\"0\" src=\"";
         if (value.empty()) {
@@ -405,6 +409,12 @@ void MarkupTranslator::PopOpenTag() {
     out_ += ClosingOutput(open_.back().closing);
     openNames_.resize(openNames_.size() - open_.back().nameLength);
     open_.pop_back();
+}
+
+void MarkupTranslator::AppendValue(std::string_view value) {
+    if (value.size() > kBuildTextLimit || out_.size() > kBuildTextLimit - value.size())
+        throw std::length_error("translated markup too large");
+    out_ += value;
 }
 
 void MarkupTranslator::Warn(const std::string& text) const {

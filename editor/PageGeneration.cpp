@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -52,25 +54,96 @@ const std::string& Banner() {
     return banner;
 }
 
+// Appends `text` unless `out` would pass the build's text limit.
+void AppendLimited(std::string& out, std::string_view text) {
+    if (text.size() > kBuildTextLimit || out.size() > kBuildTextLimit - text.size())
+        throw std::length_error("generated text too large");
+    out += text;
+}
+
+// The size of `kept` bytes with `hits` copies of `value` put in, checked
+// against the build's text limit before anything is allocated for it.
+std::size_t GrownSize(std::size_t kept, std::size_t hits, std::size_t value) {
+    if (kept > kBuildTextLimit || (value != 0 && hits > (kBuildTextLimit - kept) / value))
+        throw std::length_error("expanded text too large");
+    return kept + hits * value;
+}
+
 // Replaces every occurrence of `key` in `text`, left to right without
 // overlaps; inserted text is not searched again. One find-and-append pass, and
 // no copy at all when `key` does not occur. `scratch` is reused storage.
 void ReplaceAll(std::string& text, std::string_view key, std::string_view value,
                 std::string& scratch) {
-    std::size_t pos = text.find(key);
-    if (pos == std::string::npos)
+    std::size_t hits = 0;
+    for (std::size_t pos = text.find(key); pos != std::string::npos;
+         pos = text.find(key, pos + key.size()))
+        ++hits;
+    if (hits == 0)
         return;
     scratch.clear();
+    scratch.reserve(GrownSize(text.size() - hits * key.size(), hits, value.size()));
     std::size_t from = 0;
-    do {
+    for (std::size_t pos = text.find(key); pos != std::string::npos; pos = text.find(key, from)) {
         scratch.append(text, from, pos - from);
         scratch.append(value);
         from = pos + key.size();
-        pos = text.find(key, from);
-    } while (pos != std::string::npos);
+    }
     scratch.append(text, from);
     text.swap(scratch);
 }
+
+// The placeholders in the order their passes run.
+enum Placeholder : unsigned {
+    phTitle,
+    phPageTitle,
+    phSiteTitle,
+    phPageFile,
+    phBody,
+    phBottomLine,
+    phMenuItem,
+    phMenuItemUrl,
+    phMenuItemInfo,
+    phMenuItemNumber,
+    phMenu,
+    phPrevious,
+    phNext,
+    phHeadStart,
+    phHeadEnd,
+    phBodyStart,
+    phBodyEnd,
+};
+
+constexpr std::uint32_t Bit(Placeholder placeholder) {
+    return std::uint32_t{1} << placeholder;
+}
+
+// The values that a page finds as the previous page left them.
+constexpr std::uint32_t kCarried =
+    Bit(phMenu) | Bit(phHeadStart) | Bit(phHeadEnd) | Bit(phBodyStart) | Bit(phBodyEnd);
+
+// The values that differ from page to page; the others are the same for the
+// whole build (the site title, the bottom line) or for one menu entry.
+constexpr std::uint32_t kPerPage = kCarried | Bit(phTitle) | Bit(phPageTitle) | Bit(phPageFile) |
+                                   Bit(phBody) | Bit(phPrevious) | Bit(phNext);
+
+// Follows the expansions of one page's menu: which placeholders they replaced,
+// and, before the first carried value goes in, has the previous page's values
+// restored.
+struct ExpansionWatch {
+    std::uint32_t replaced = 0;
+    TBuildContext* context = nullptr;
+    TPreviousPage* previous = nullptr;
+    int index = 0;
+    bool restored = false;
+
+    void Replacing(Placeholder placeholder) {
+        replaced |= Bit(placeholder);
+        if ((kCarried & Bit(placeholder)) && !restored && previous) {
+            restored = true;
+            previous->Restore(*context, index);
+        }
+    }
+};
 
 // Runs the placeholder passes over one text. Every placeholder starts with
 // "%%", so a pass compares only where "%%" starts, and those places are looked
@@ -78,51 +151,76 @@ void ReplaceAll(std::string& text, std::string_view key, std::string_view value,
 // left-to-right find-and-replace per placeholder. Reusable from text to text.
 class PlaceholderPasses {
 public:
-    void Run(const TBuildContext& context, std::string_view text, std::string& out) {
+    // Appends the expansion of `text` to `out`. A value is read only when its
+    // placeholder occurs, and after `watch` heard of it.
+    void Run(const TBuildContext& context, std::string_view text, std::string& out,
+             ExpansionWatch* watch = nullptr) {
+        watch_ = watch;
         text_.assign(text);
         FindMarks();
-        Pass("%%TITLE%%", context.PageTitleFull);
-        Pass("%%PAGETITLE%%", context.PageTitle);
-        Pass("%%SITETITLE%%", context.Site->Title);
-        Pass("%%PAGEFILE%%", context.PageFile);
-        Pass("%%BODY%%", context.Body);
-        Pass("%%BOTTOMLINE%%", context.BottomLineHtml);
-        Pass("%%MENUITEM%%", context.MenuEntryTitle);
-        Pass("%%MENUITEMURL%%", context.MenuEntryUrl);
-        Pass("%%MENUITEMINFO%%", context.MenuEntryInfo);
-        Pass("%%MENUITEMNUMBER%%", std::to_string(context.MenuEntryNumber));
-        Pass("%%MENU%%", context.Menu);
-        Pass("%%PREVIOUS%%", context.Previous);
-        Pass("%%NEXT%%", context.Next);
-        Pass("%%EXTRAS_HEADSTART%%", context.HeadStart);
-        Pass("%%EXTRAS_HEADEND%%", context.HeadEnd);
-        Pass("%%EXTRAS_BODYSTART%%", context.BodyStart);
-        Pass("%%EXTRAS_BODYEND%%", context.BodyEnd);
-        out += text_;
+        Pass(phTitle, "%%TITLE%%", context.PageTitleFull);
+        Pass(phPageTitle, "%%PAGETITLE%%", context.PageTitle);
+        Pass(phSiteTitle, "%%SITETITLE%%", context.Site->Title);
+        Pass(phPageFile, "%%PAGEFILE%%", context.PageFile);
+        Pass(phBody, "%%BODY%%", context.Body);
+        Pass(phBottomLine, "%%BOTTOMLINE%%", context.BottomLineHtml);
+        Pass(phMenuItem, "%%MENUITEM%%", context.MenuEntryTitle);
+        Pass(phMenuItemUrl, "%%MENUITEMURL%%", context.MenuEntryUrl);
+        Pass(phMenuItemInfo, "%%MENUITEMINFO%%", context.MenuEntryInfo);
+        Pass(phMenuItemNumber, "%%MENUITEMNUMBER%%", std::to_string(context.MenuEntryNumber));
+        Pass(phMenu, "%%MENU%%", context.Menu);
+        Pass(phPrevious, "%%PREVIOUS%%", context.Previous);
+        Pass(phNext, "%%NEXT%%", context.Next);
+        Pass(phHeadStart, "%%EXTRAS_HEADSTART%%", context.HeadStart);
+        Pass(phHeadEnd, "%%EXTRAS_HEADEND%%", context.HeadEnd);
+        Pass(phBodyStart, "%%EXTRAS_BODYSTART%%", context.BodyStart);
+        Pass(phBodyEnd, "%%EXTRAS_BODYEND%%", context.BodyEnd);
+        AppendLimited(out, text_);
+    }
+
+    // Lets go of buffers that one very large page left behind.
+    void Trim() {
+        constexpr std::size_t kKeep = std::size_t{16} << 20;
+        if (text_.capacity() > kKeep)
+            std::string().swap(text_);
+        if (scratch_.capacity() > kKeep)
+            std::string().swap(scratch_);
     }
 
 private:
-    void Pass(std::string_view key, std::string_view value) {
+    // `value` is taken by reference: the watch may set it before it is read.
+    void Pass(Placeholder placeholder, std::string_view key, const std::string& value) {
+        // Counted first, so that the new size is checked before it is allocated.
+        std::size_t hits = 0;
         std::size_t from = 0;
-        bool replaced = false;
         for (std::size_t pos : marks_) {
-            if (pos < from || text_.size() - pos < key.size() ||
-                std::memcmp(text_.data() + pos, key.data(), key.size()) != 0)
-                continue;
-            if (!replaced) {
-                scratch_.clear();
-                scratch_.reserve(text_.size() + value.size());
+            if (Matches(pos, from, key)) {
+                ++hits;
+                from = pos + key.size();
             }
-            replaced = true;
+        }
+        if (hits == 0)
+            return;
+        if (watch_)
+            watch_->Replacing(placeholder);
+        scratch_.clear();
+        scratch_.reserve(GrownSize(text_.size() - hits * key.size(), hits, value.size()));
+        from = 0;
+        for (std::size_t pos : marks_) {
+            if (!Matches(pos, from, key))
+                continue;
             scratch_.append(text_, from, pos - from);
             scratch_.append(value);
             from = pos + key.size();
         }
-        if (!replaced)
-            return;
         scratch_.append(text_, from);
         text_.swap(scratch_);
         FindMarks();
+    }
+
+    bool Matches(std::size_t pos, std::size_t from, std::string_view key) const {
+        return pos >= from && text_.size() - pos >= key.size() &&
+               std::memcmp(text_.data() + pos, key.data(), key.size()) == 0;
     }
 
     // Every place where "%%" starts, overlapping ones included ("%%%").
@@ -145,6 +243,7 @@ private:
     std::string text_;
     std::string scratch_;
     std::vector<std::size_t> marks_;
+    ExpansionWatch* watch_ = nullptr;
 };
 
 // One set of buffers for all expansions of this thread: a site build expands
@@ -153,6 +252,22 @@ private:
 PlaceholderPasses& Passes() {
     thread_local PlaceholderPasses passes;
     return passes;
+}
+
+void SetMenuEntry(TBuildContext& context, int index) {
+    const TPage& page = context.Site->Pages[static_cast<std::size_t>(index)];
+    context.MenuEntryTitle = page.Title;
+    context.MenuEntryUrl = PageFileName(*context.Site, index);
+    context.MenuEntryInfo.assign("Open ").append(page.Title);
+    context.MenuEntryNumber = index;
+}
+
+// At most this many bytes of a name taken into a box.
+std::string Shortened(std::string_view text) {
+    constexpr std::size_t kShown = 80;
+    if (text.size() <= kShown)
+        return std::string(text);
+    return std::string(text.substr(0, kShown)) + "...";
 }
 
 std::string PageLink(const TSite& site, int index, std::string_view word) {
@@ -209,15 +324,79 @@ std::string BuildMenu(TBuildContext& context, int current) {
     PlaceholderPasses& passes = Passes();
     const int count = static_cast<int>(site.Pages.size());
     for (int j = 0; j < count; ++j) {
-        const TPage& page = site.Pages[j];
-        context.MenuEntryTitle = page.Title;
-        context.MenuEntryUrl = PageFileName(site, j);
-        context.MenuEntryInfo.assign("Open ").append(page.Title);
-        context.MenuEntryNumber = j;
+        SetMenuEntry(context, j);
         passes.Run(context, j == current ? site.Theme.MenuItemActive : site.Theme.MenuItem, menu);
     }
     return menu;
 }
+
+TSharedMenu::TSharedMenu(const TBuildContext& base) {
+    assert(base.Site);
+    const TSite& site = *base.Site;
+    const int count = static_cast<int>(site.Pages.size());
+    // Only the values that are the same on every page are set; an item whose
+    // expansion replaced any other placeholder is made anew for each page.
+    TBuildContext context;
+    context.Site = base.Site;
+    context.BottomLineHtml = base.BottomLineHtml;
+    PlaceholderPasses& passes = Passes();
+    std::vector<bool> own(static_cast<std::size_t>(count));
+    offsets_.reserve(static_cast<std::size_t>(count) + 1);
+    for (int j = 0; j < count; ++j) {
+        const std::size_t start = items_.size();
+        offsets_.push_back(start);
+        SetMenuEntry(context, j);
+        ExpansionWatch watch;
+        try {
+            passes.Run(context, site.Theme.MenuItem, items_, &watch);
+        } catch (const std::length_error&) {
+            // Left to the page, which fails where it would have anyway.
+            watch.replaced = kPerPage;
+        }
+        if (watch.replaced & kPerPage) {
+            items_.resize(start);
+            own[static_cast<std::size_t>(j)] = true;
+        }
+    }
+    offsets_.push_back(items_.size());
+    passes.Trim();
+    nextOwn_.assign(static_cast<std::size_t>(count) + 1, count);
+    for (int j = count - 1; j >= 0; --j)
+        nextOwn_[static_cast<std::size_t>(j)] =
+            own[static_cast<std::size_t>(j)] ? j : nextOwn_[static_cast<std::size_t>(j) + 1];
+}
+
+// BuildMenu with the shared items copied in runs; the others, and the current
+// page's, are expanded as BuildMenu does.
+class TMenuMaker {
+public:
+    static void Build(TBuildContext& context, int current, const TSharedMenu& shared,
+                      ExpansionWatch& watch, std::string& menu) {
+        const TSite& site = *context.Site;
+        const int count = static_cast<int>(site.Pages.size());
+        PlaceholderPasses& passes = Passes();
+        int j = 0;
+        while (j < count) {
+            const int own = shared.nextOwn_[static_cast<std::size_t>(j)];
+            if (j != current && own != j) {
+                const int end = std::min(own, current > j ? current : count);
+                const std::size_t from = shared.offsets_[static_cast<std::size_t>(j)];
+                AppendLimited(
+                    menu, std::string_view(shared.items_)
+                              .substr(from, shared.offsets_[static_cast<std::size_t>(end)] - from));
+                j = end;
+                continue;
+            }
+            SetMenuEntry(context, j);
+            passes.Run(context, j == current ? site.Theme.MenuItemActive : site.Theme.MenuItem,
+                       menu, &watch);
+            ++j;
+        }
+        // The entry values stay at the last page's, as after BuildMenu.
+        if (count > 0)
+            SetMenuEntry(context, count - 1);
+    }
+};
 
 std::string ExtrasCode(const TBuildContext& context, std::string_view fragment) {
     assert(context.Site);
@@ -232,9 +411,9 @@ std::string ExtrasCode(const TBuildContext& context, std::string_view fragment) 
         if (!kw::FileExists(path))
             continue;
         std::string code = ReadTextFile(path);
-        out += "<!-- Code for site extra \"";
-        out += extra->Title;
-        out += "\" -->\r\n\r\n";
+        AppendLimited(out, "<!-- Code for site extra \"");
+        AppendLimited(out, extra->Title);
+        AppendLimited(out, "\" -->\r\n\r\n");
         // Values pair with options by position; a value the site lacks leaves
         // its placeholder in place, and surplus values are ignored.
         const std::size_t count = std::min(extra->Options.size(), siteExtra.Values.size());
@@ -244,10 +423,10 @@ std::string ExtrasCode(const TBuildContext& context, std::string_view fragment) 
                        EscapeOptionValue(OptionValueText(option.Kind, siteExtra.Values[j])),
                        scratch);
         }
-        out += code;
-        out += "\r\n\r\n<!-- End of code for site extra \"";
-        out += extra->Title;
-        out += "\" -->\r\n\r\n";
+        AppendLimited(out, code);
+        AppendLimited(out, "\r\n\r\n<!-- End of code for site extra \"");
+        AppendLimited(out, extra->Title);
+        AppendLimited(out, "\" -->\r\n\r\n");
     }
     return out;
 }
@@ -259,37 +438,91 @@ std::string ReadTextFile(std::string_view path) {
     return JoinTextLines(raw);
 }
 
-void GeneratePage(TBuildContext& context, int index, std::string& output) {
+bool SameTextLines(std::string_view a, std::string_view b) {
+    if (a == b)
+        return true;
+    TTextReader first(a);
+    TTextReader second(b);
+    for (;;) {
+        const bool firstEnded = first.Eof();
+        const bool secondEnded = second.Eof();
+        if (firstEnded || secondEnded)
+            return firstEnded && secondEnded;
+        if (first.ReadLine() != second.ReadLine())
+            return false;
+    }
+}
+
+std::string OutputLimitMessage(const TSite& site, int index) {
+    return "The page \"" + Shortened(site.Pages[static_cast<std::size_t>(index)].Title) + "\" (" +
+           Shortened(PageFileName(site, index)) +
+           ") would be larger than 256 MiB; the build stops at this page.";
+}
+
+namespace {
+
+// The one page generation behind GeneratePage and GeneratePageWith. Without
+// `shared` the menu is BuildMenu's and the context is read as it is.
+void Generate(TBuildContext& context, int index, std::string& output, const MarkupWarningSink& warn,
+              const TSharedMenu* shared, TPreviousPage* previous) {
     assert(context.Site);
     const TSite& site = *context.Site;
     const int last = static_cast<int>(site.Pages.size()) - 1;
     assert(index >= 0 && index <= last);
-    const TPage& page = site.Pages[index];
+    const TPage& page = site.Pages[static_cast<std::size_t>(index)];
 
-    output += Banner();
+    try {
+        output += Banner();
 
-    context.PageTitleFull = site.Title + " - " + page.Title;
-    context.PageTitle = page.Title;
-    context.PageFile = PageFileName(site, index);
-    context.Previous = index == 0 ? "Previous" : PageLink(site, index - 1, "Previous");
-    context.Next = index == last ? "Next" : PageLink(site, index + 1, "Next");
+        context.PageTitleFull = site.Title + " - " + page.Title;
+        context.PageTitle = page.Title;
+        context.PageFile = PageFileName(site, index);
+        context.Previous = index == 0 ? "Previous" : PageLink(site, index - 1, "Previous");
+        context.Next = index == last ? "Next" : PageLink(site, index + 1, "Next");
 
-    std::string body = ExtrasCode(context, "beforecontent.html");
-    body += TranslateMarkup(page.Code, context.PageTitle, site, ShowMarkupWarning);
-    body += ExtrasCode(context, "aftercontent.html");
-    context.Body = std::move(body);
+        std::string body = ExtrasCode(context, "beforecontent.html");
+        AppendLimited(body, TranslateMarkup(page.Code, context.PageTitle, site, warn));
+        AppendLimited(body, ExtrasCode(context, "aftercontent.html"));
+        context.Body = std::move(body);
 
-    // Built aside first: the menu items see the previous page's menu.
-    std::string menu = BuildMenu(context, index);
-    context.Menu = std::move(menu);
+        // Built aside first: the menu items see the previous page's menu.
+        std::string menu;
+        if (shared) {
+            ExpansionWatch watch;
+            watch.context = &context;
+            watch.previous = previous;
+            watch.index = index;
+            menu.reserve(context.Menu.size());
+            TMenuMaker::Build(context, index, *shared, watch, menu);
+        } else {
+            menu = BuildMenu(context, index);
+        }
+        context.Menu = std::move(menu);
 
-    context.HeadStart = ExtrasCode(context, "headstart.html");
-    context.HeadEnd = ExtrasCode(context, "headend.html");
-    context.BodyStart = ExtrasCode(context, "bodystart.html");
-    context.BodyEnd = ExtrasCode(context, "bodyend.html");
+        context.HeadStart = ExtrasCode(context, "headstart.html");
+        context.HeadEnd = ExtrasCode(context, "headend.html");
+        context.BodyStart = ExtrasCode(context, "bodystart.html");
+        context.BodyEnd = ExtrasCode(context, "bodyend.html");
 
-    Passes().Run(context, site.Theme.Template, output);
-    output += kLineEnd;
-    output += "</html>";
-    output += kLineEnd;
+        Passes().Run(context, site.Theme.Template, output);
+        AppendLimited(output, kLineEnd);
+        AppendLimited(output, "</html>");
+        AppendLimited(output, kLineEnd);
+    } catch (const std::length_error&) {
+        Passes().Trim();
+        throw OutputLimitError(OutputLimitMessage(site, index));
+    }
+    Passes().Trim();
+}
+
+} // namespace
+
+void GeneratePage(TBuildContext& context, int index, std::string& output) {
+    Generate(context, index, output, ShowMarkupWarning, nullptr, nullptr);
+}
+
+void GeneratePageWith(TBuildContext& context, int index, std::string& output,
+                      const MarkupWarningSink& warn, const TSharedMenu& shared,
+                      TPreviousPage& previous) {
+    Generate(context, index, output, warn, &shared, &previous);
 }

@@ -30,12 +30,18 @@ inline constexpr std::size_t kThemeCopyBlockSize = 16385;
 // files to `modified` and returns the build folder (`folder` ending in "/"),
 // which the status text names.
 //
+// Pages are made on `workers` threads (0: one per processor) and written in
+// page order; every box and every file comes out as if they were made one
+// after another.
+//
 // Throws kw::IoError, leaving the build unfinished, when a page file cannot
-// be created or a file fails to read or write after it was opened; what was
-// written so far stays, and `modified` is not called. A page file is
-// replaced whole, so it holds either its old or its new content.
+// be created or a file fails to read or write after it was opened, and
+// OutputLimitError when a page (or the bottom line) would grow past
+// kBuildTextLimit; what was written before that page stays, and `modified`
+// is not called. A page file is replaced whole, so it holds either its old or
+// its new content.
 std::optional<std::string> BuildSite(TSite& site, const std::string& folder, kw::Prompts& prompts,
-                                     const ModifiedFilesHandler& modified);
+                                     const ModifiedFilesHandler& modified, unsigned workers = 0);
 
 // Copies every plain file directly inside the theme's FilesPath into the
 // folder FilesDir inside the build folder, which it creates first (an

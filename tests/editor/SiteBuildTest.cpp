@@ -9,7 +9,9 @@
 #include "platform/Prompts.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -284,4 +286,92 @@ TEST_F(SiteBuildTest, NamesFromTheSiteNeverLeaveTheBuildFolder) {
         EXPECT_FALSE(fs::exists(dir.path() / "evil.html"));
         EXPECT_FALSE(fs::exists(dir.path() / "b"));
     }
+}
+
+// Sites of a few hundred bytes whose placeholders and tags ask for pages of
+// gigabytes: the build stops at the first page past the limit with a box
+// naming it, leaves that page's file as it was and keeps the site.
+TEST_F(SiteBuildTest, APageThatWouldGrowPastTheLimitStopsTheBuild) {
+    struct Row {
+        const char* name;
+        std::function<void(TSite&)> make;
+    } rows[] = {
+        {"a menu item that inserts the previous menu",
+         [](TSite& site) { site.Theme.MenuItem = "x%%MENU%%"; }},
+        {"pages titled %%MENU%%",
+         [](TSite& site) {
+             for (TPage& page : site.Pages)
+                 page.Title = "%%MENU%%";
+         }},
+        {"many [sitetitle] tags and a long site title",
+         [](TSite& site) {
+             site.Title = std::string(4096, 's');
+             std::string code;
+             for (int i = 0; i < 100000; ++i)
+                 code += "[sitetitle]";
+             site.Pages[3].Code = code;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path out = dir.path() / "limit";
+        fs::remove_all(out);
+        fs::create_directory(out);
+        model.Site.Pages.clear();
+        for (int i = 0; i < 30; ++i)
+            model.Site.Pages.push_back({"Page " + std::to_string(i), "text", std::to_string(i)});
+        row.make(model.Site);
+        for (int i = 0; i < 30; ++i)
+            dir.Write("limit/" + PageFileName(model.Site, i), "old");
+        const TSite before = model.Site;
+
+        prompts.QueueYesNo(true);
+        bool called = false;
+        std::string message;
+        try {
+            BuildSite(model.Site, out.string(), prompts, [&](const Names&) { called = true; });
+            ADD_FAILURE() << "no error";
+        } catch (const OutputLimitError& e) {
+            message = e.what();
+        }
+        EXPECT_FALSE(called);
+        // The pages before the named one are written, it and the rest not.
+        int stopped = -1;
+        for (int i = 0; i < 30 && stopped < 0; ++i)
+            if (message.find("(" + PageFileName(model.Site, i) + ")") != std::string::npos)
+                stopped = i;
+        ASSERT_GE(stopped, 0) << message;
+        EXPECT_EQ(message, "The page \"" + model.Site.Pages[stopped].Title.substr(0, 80) + "\" (" +
+                               PageFileName(model.Site, stopped) +
+                               ") would be larger than 256 MiB; the build stops at this page.");
+        for (int i = 0; i < 30; ++i)
+            EXPECT_EQ(dir.Read("limit/" + PageFileName(model.Site, i)) == "old", i >= stopped) << i;
+        EXPECT_TRUE(
+            fs::is_empty(out) ||
+            std::none_of(fs::directory_iterator(out), fs::directory_iterator(), [](const auto& e) {
+                return e.path().filename().string().starts_with(".kw~");
+            }));
+        model.Site.LastBuildDir = before.LastBuildDir;
+        EXPECT_EQ(model.Site.Pages.size(), before.Pages.size());
+        EXPECT_EQ(model.Site.Title, before.Title);
+        EXPECT_EQ(model.Site.Theme.MenuItem, before.Theme.MenuItem);
+    }
+}
+
+TEST_F(SiteBuildTest, ABottomLineThatWouldGrowPastTheLimitStopsBeforeAnyPage) {
+    model.Site.Title = std::string(4096, 's');
+    model.Site.BottomLine.clear();
+    for (int i = 0; i < 100000; ++i)
+        model.Site.BottomLine += "[sitetitle]";
+    fs::create_directory(dir.path() / "out");
+    prompts.QueueYesNo(true);
+    try {
+        BuildSite(model.Site, Out(), prompts, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const OutputLimitError& e) {
+        EXPECT_STREQ(e.what(),
+                     "The bottom line would be larger than 256 MiB; the build stops before any "
+                     "page.");
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
 }

@@ -562,6 +562,27 @@ TEST_F(BuildCommandTest, ABuildIntoAFullFolderLeavesEveryPageOldOrNew) {
     }
 }
 
+TEST_F(BuildCommandTest, AnOversizedPageStopsTheBuildWithABoxAndKeepsTheSite) {
+    window->Site.Title = std::string(4096, 's');
+    std::string code;
+    for (int i = 0; i < 100000; ++i)
+        code += "[sitetitle]";
+    window->Site.Pages[1].Code = code;
+    window->SetStatusText("before");
+    ScriptDialogs(Out());
+    prompts.QueueYesNo(true);
+    BuildSite();
+    EXPECT_EQ(prompts.Messages(),
+              Names{"The page \"Two\" (page2222.html) would be larger than 256 MiB; the build "
+                    "stops at this page."});
+    EXPECT_TRUE(listed.isEmpty());
+    EXPECT_EQ(window->StatusText(), "before");
+    EXPECT_EQ(window->Site.Pages.size(), 3u);
+    EXPECT_EQ(window->Site.Pages[1].Code, code);
+    EXPECT_TRUE(fs::exists(dir.path() / "out" / "index.html"));
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "page2222.html"));
+}
+
 TEST_F(BuildCommandTest, AboutBox) {
     int shown = 0;
     kw::ScopedModalHandler aboutHandler([&](QDialog& dialog) {
