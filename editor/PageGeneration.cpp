@@ -54,6 +54,9 @@ const std::string& Banner() {
     return banner;
 }
 
+// Buffers a thread keeps from page to page, unless a page made them larger.
+constexpr std::size_t kKeptBuffer = std::size_t{16} << 20;
+
 // Appends `text` unless `out` would pass the build's text limit.
 void AppendLimited(std::string& out, std::string_view text) {
     if (text.size() > kBuildTextLimit || out.size() > kBuildTextLimit - text.size())
@@ -180,10 +183,9 @@ public:
 
     // Lets go of buffers that one very large page left behind.
     void Trim() {
-        constexpr std::size_t kKeep = std::size_t{16} << 20;
-        if (text_.capacity() > kKeep)
+        if (text_.capacity() > kKeptBuffer)
             std::string().swap(text_);
-        if (scratch_.capacity() > kKeep)
+        if (scratch_.capacity() > kKeptBuffer)
             std::string().swap(scratch_);
     }
 
@@ -252,6 +254,12 @@ private:
 PlaceholderPasses& Passes() {
     thread_local PlaceholderPasses passes;
     return passes;
+}
+
+// The storage of the menu being made, for the shared-menu page generation.
+std::string& SpareMenu() {
+    thread_local std::string spare;
+    return spare;
 }
 
 void SetMenuEntry(TBuildContext& context, int index) {
@@ -486,18 +494,20 @@ void Generate(TBuildContext& context, int index, std::string& output, const Mark
         context.Body = std::move(body);
 
         // Built aside first: the menu items see the previous page's menu.
-        std::string menu;
         if (shared) {
             ExpansionWatch watch;
             watch.context = &context;
             watch.previous = previous;
             watch.index = index;
-            menu.reserve(context.Menu.size());
-            TMenuMaker::Build(context, index, *shared, watch, menu);
+            // The menu buffer goes back and forth with the context's, so
+            // that a thread making page after page does not allocate one each.
+            std::string& spare = SpareMenu();
+            spare.clear();
+            TMenuMaker::Build(context, index, *shared, watch, spare);
+            context.Menu.swap(spare);
         } else {
-            menu = BuildMenu(context, index);
+            context.Menu = BuildMenu(context, index);
         }
-        context.Menu = std::move(menu);
 
         context.HeadStart = ExtrasCode(context, "headstart.html");
         context.HeadEnd = ExtrasCode(context, "headend.html");
@@ -510,9 +520,12 @@ void Generate(TBuildContext& context, int index, std::string& output, const Mark
         AppendLimited(output, kLineEnd);
     } catch (const std::length_error&) {
         Passes().Trim();
+        std::string().swap(SpareMenu());
         throw OutputLimitError(OutputLimitMessage(site, index));
     }
     Passes().Trim();
+    if (SpareMenu().capacity() > kKeptBuffer)
+        std::string().swap(SpareMenu());
 }
 
 } // namespace

@@ -112,13 +112,21 @@ public:
 
     void Release(int index) {
         PageSlot& slot = SlotOf(index);
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
             held_ -= slot.output.size();
-            std::string().swap(slot.output);
+            // The buffer serves a later page, unless one page made it huge.
+            if (slot.output.capacity() > kKeptBuffer)
+                std::string().swap(slot.output);
+            slot.output.clear();
             released_ = index + 1;
+            // Waking a thread costs more than making a small page: idle
+            // workers start again only when few pages are left in hand.
+            wake = idle_ > 0 && next_ - released_ <= Window() / 2;
         }
-        slotFree_.notify_one();
+        if (wake)
+            slotFree_.notify_one();
     }
 
     void Restore(TBuildContext& context, int index) override {
@@ -130,7 +138,7 @@ public:
             context.BodyEnd.clear();
             return;
         }
-        // Only this page reads what the previous one left, so it is moved.
+        // Only this page reads what the previous one left, so it is taken.
         PageSlot& before = SlotOf(index - 1);
         std::unique_lock lock(mutex_);
         pageMade_.wait(lock, [&] {
@@ -138,17 +146,23 @@ public:
         });
         if (stop_ || before.carry == PageSlot::Carry::Failed)
             throw PageAbandoned();
-        context.Menu = std::move(before.menu);
-        context.HeadStart = std::move(before.headStart);
-        context.HeadEnd = std::move(before.headEnd);
-        context.BodyStart = std::move(before.bodyStart);
-        context.BodyEnd = std::move(before.bodyEnd);
+        SwapCarried(context, before);
     }
 
 private:
     // Pages made but not yet written stop the workers at this many bytes; the
     // page to be written next is always made.
     static constexpr std::size_t kHeldBytes = std::size_t{256} << 20;
+    // Buffers up to this size go round between the workers and the slots.
+    static constexpr std::size_t kKeptBuffer = std::size_t{16} << 20;
+
+    static void SwapCarried(TBuildContext& context, PageSlot& slot) {
+        context.Menu.swap(slot.menu);
+        context.HeadStart.swap(slot.headStart);
+        context.HeadEnd.swap(slot.headEnd);
+        context.BodyStart.swap(slot.bodyStart);
+        context.BodyEnd.swap(slot.bodyEnd);
+    }
 
     // A page's slot is taken again only after the page after it was released,
     // so that slot still holds what that page needs from it.
@@ -160,23 +174,34 @@ private:
         context.Site = base_.Site;
         context.BuildDir = base_.BuildDir;
         context.BottomLineHtml = base_.BottomLineHtml;
+        std::string output;
         for (;;) {
             int index = 0;
             {
                 std::unique_lock lock(mutex_);
+                ++idle_;
                 slotFree_.wait(lock, [&] { return stop_ || next_ >= count_ || MayStart(); });
+                --idle_;
                 if (stop_ || next_ >= count_)
                     return;
                 index = next_++;
                 PageSlot& slot = SlotOf(index);
-                slot = PageSlot();
+                // What the slot holds was the page before last of this slot,
+                // which nothing reads any more; its buffers are reused. The
+                // carried values in the context are not read before Restore.
+                output.swap(slot.output);
+                output.clear();
+                SwapCarried(context, slot);
                 slot.index = index;
-                // Each release wakes one worker; this one passes it on while
+                slot.done = false;
+                slot.warnings.clear();
+                slot.error = nullptr;
+                slot.carry = PageSlot::Carry::Pending;
+                // A release wakes one worker; this one passes it on while
                 // more pages may start.
-                if (next_ < count_ && MayStart())
+                if (idle_ > 0 && next_ < count_ && MayStart())
                     slotFree_.notify_one();
             }
-            std::string output;
             std::vector<std::string> warnings;
             std::exception_ptr error;
             try {
@@ -191,7 +216,7 @@ private:
                 std::lock_guard lock(mutex_);
                 PageSlot& slot = SlotOf(index);
                 held_ += output.size();
-                slot.output = std::move(output);
+                slot.output.swap(output);
                 slot.warnings = std::move(warnings);
                 slot.error = error;
                 slot.done = true;
@@ -199,11 +224,7 @@ private:
                     slot.carry = PageSlot::Carry::Failed;
                 } else {
                     slot.carry = PageSlot::Carry::Ready;
-                    slot.menu = std::move(context.Menu);
-                    slot.headStart = std::move(context.HeadStart);
-                    slot.headEnd = std::move(context.HeadEnd);
-                    slot.bodyStart = std::move(context.BodyStart);
-                    slot.bodyEnd = std::move(context.BodyEnd);
+                    SwapCarried(context, slot);
                 }
             }
             // The writer and any page waiting for what this one left.
@@ -225,6 +246,7 @@ private:
     int next_ = 0;     // the next page a worker makes
     int released_ = 0; // pages the caller is done with
     std::size_t held_ = 0;
+    int idle_ = 0; // workers waiting for a page to start
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };
