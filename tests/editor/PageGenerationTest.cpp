@@ -5,6 +5,7 @@
 
 #include "editor/SiteModel.h"
 #include "platform/Prompts.h"
+#include "store/DataStorageUnit.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -450,4 +451,30 @@ TEST(ReadTextFile, LineEndsBecomeCrLfAndCtrlZEndsTheText) {
     EXPECT_EQ(ReadTextFile("sub\\g.txt"), "x\r\ny\r\n");
     EXPECT_EQ(ReadTextFile("missing.txt"), "");
     EXPECT_EQ(ReadTextFile("sub"), "");
+}
+
+// The build compares a written page with the old file in memory instead of
+// reading it back: the answer must be that of comparing what the reader
+// gives for both. Every pair of texts of up to four bytes from the bytes
+// that matter to the reader.
+TEST(SameTextLines, AgreesWithComparingWhatTheReaderGives) {
+    const std::string bytes = {'a', '\r', '\n', '\x1a'};
+    std::vector<std::string> texts = {""};
+    for (std::size_t from = 0; from < texts.size() && texts[from].size() < 4; ++from)
+        for (char c : bytes)
+            texts.push_back(texts[from] + c);
+    ASSERT_EQ(texts.size(), 341u);
+    std::vector<std::string> read;
+    for (const std::string& text : texts)
+        read.push_back(JoinTextLines(text));
+    int differing = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = 0; j < texts.size(); ++j) {
+            const bool same = read[i] == read[j];
+            differing += !same;
+            ASSERT_EQ(SameTextLines(texts[i], texts[j]), same)
+                << testing::PrintToString(texts[i]) << " " << testing::PrintToString(texts[j]);
+        }
+    }
+    EXPECT_GT(differing, 0);
 }

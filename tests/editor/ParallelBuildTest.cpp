@@ -325,21 +325,41 @@ TEST(ParallelBuild, RandomSmallSites) {
 }
 
 TEST(ParallelBuild, AFailureStopsAtTheSamePageWithTheSameBox) {
-    kwtest::TempDir dir;
-    std::vector<TPage> pages;
-    for (int i = 0; i < 30; ++i)
-        pages.push_back({"P" + std::to_string(i), i == 20 ? "[item]late" : "x", std::to_string(i)});
-    const TSite site = SiteOf(pages, "%%MENU%%", "[%%MENUITEM%%]", "<%%MENUITEM%%>");
-    for (unsigned workers : {1u, 8u}) {
-        SCOPED_TRACE(workers);
-        const fs::path folder = dir.path() / std::to_string(workers);
-        fs::create_directories(folder / "page12.html");
-        const Outcome outcome = Build(site, folder, workers);
-        EXPECT_FALSE(outcome.listed);
-        ASSERT_EQ(outcome.messages.size(), 1u);
-        EXPECT_NE(outcome.messages[0].find("page12.html"), std::string::npos);
+    struct Row {
+        const char* name;
+        std::string item;    // the menu item template
+        const char* folder;  // a folder made where this page file belongs
+        int stop;            // the first page not written
+        std::string message; // the one box
+    } rows[] = {
+        {"a page file that cannot be created", "[%%MENUITEM%%]", "page12.html", 12,
+         "page12.html: the file cannot be created"},
+        // Every menu holds 30 copies of the one before: page 5's would pass
+        // the limit.
+        {"a page past the size limit", "x%%MENU%%", nullptr, 5,
+         "The page \"P5\" (page5.html) would be larger than 256 MiB; the build stops at this "
+         "page."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<TPage> pages;
         for (int i = 0; i < 30; ++i)
-            EXPECT_EQ(outcome.files.count(PageFileName(site, i)), i < 12 ? 1u : 0u) << i;
+            pages.push_back(
+                {"P" + std::to_string(i), i == 20 ? "[item]late" : "x", std::to_string(i)});
+        const TSite site = SiteOf(pages, "%%MENU%%", row.item, "<%%MENUITEM%%>");
+        for (unsigned workers : {1u, 8u}) {
+            SCOPED_TRACE(workers);
+            kwtest::TempDir dir;
+            if (row.folder)
+                fs::create_directories(dir.path() / row.folder);
+            const Outcome outcome = Build(site, dir.path(), workers);
+            EXPECT_FALSE(outcome.listed);
+            ASSERT_EQ(outcome.messages.size(), 1u);
+            EXPECT_NE(outcome.messages[0].find(row.message), std::string::npos)
+                << outcome.messages[0];
+            for (int i = 0; i < 30; ++i)
+                EXPECT_EQ(outcome.files.count(PageFileName(site, i)), i < row.stop ? 1u : 0u) << i;
+        }
     }
 }
 

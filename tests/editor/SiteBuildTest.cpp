@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -142,6 +143,19 @@ TEST_F(SiteBuildTest, LineEndsAndAMissingLastLineEndAreNoChange) {
     ASSERT_TRUE(listed);
     EXPECT_EQ(*listed, Names{"page3333.html"});
     EXPECT_EQ(dir.Read("out/index.html"), expected[0]);
+}
+
+// A page file this user may write but not read reads back as empty, so it
+// counts as unchanged whatever it held: the comparison in memory must agree.
+TEST_F(SiteBuildTest, APageFileThatCannotBeReadBackIsNeverListed) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not stop root";
+    fs::create_directory(dir.path() / "out");
+    dir.Write("out/page2222.html", "anything");
+    fs::permissions(dir.path() / "out" / "page2222.html", fs::perms::owner_write);
+    const auto listed = Build(Out());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, (Names{"index.html", "page3333.html"}));
 }
 
 TEST_F(SiteBuildTest, APageMovedToTheTopChangesEveryFile) {
