@@ -160,6 +160,7 @@ public:
              ExpansionWatch* watch = nullptr) {
         watch_ = watch;
         text_.assign(text);
+        marks_.clear();
         FindMarks();
         Pass(phTitle, "%%TITLE%%", context.PageTitleFull);
         Pass(phPageTitle, "%%PAGETITLE%%", context.PageTitle);
@@ -194,10 +195,12 @@ private:
     void Pass(Placeholder placeholder, std::string_view key, const std::string& value) {
         // Counted first, so that the new size is checked before it is allocated.
         std::size_t hits = 0;
+        std::size_t first = 0;
         std::size_t from = 0;
         for (std::size_t pos : marks_) {
             if (Matches(pos, from, key)) {
-                ++hits;
+                if (hits++ == 0)
+                    first = pos;
                 from = pos + key.size();
             }
         }
@@ -205,9 +208,15 @@ private:
             return;
         if (watch_)
             watch_->Replacing(placeholder);
+        const std::size_t size = GrownSize(text_.size() - hits * key.size(), hits, value.size());
+        // Nothing before the first occurrence changes: when that is the
+        // larger part (a page's last placeholders, after its menu), only the
+        // rest is rewritten, behind it.
+        const bool keepHead = first > size - first;
+        const std::size_t start = keepHead ? first : 0;
         scratch_.clear();
-        scratch_.reserve(GrownSize(text_.size() - hits * key.size(), hits, value.size()));
-        from = 0;
+        scratch_.reserve(size - start);
+        from = start;
         for (std::size_t pos : marks_) {
             if (!Matches(pos, from, key))
                 continue;
@@ -216,8 +225,14 @@ private:
             from = pos + key.size();
         }
         scratch_.append(text_, from);
-        text_.swap(scratch_);
-        FindMarks();
+        if (keepHead) {
+            text_.reserve(size);
+            text_.resize(start);
+            text_.append(scratch_);
+        } else {
+            text_.swap(scratch_);
+        }
+        FindMarks(first);
     }
 
     bool Matches(std::size_t pos, std::size_t from, std::string_view key) const {
@@ -225,12 +240,14 @@ private:
                std::memcmp(text_.data() + pos, key.data(), key.size()) == 0;
     }
 
-    // Every place where "%%" starts, overlapping ones included ("%%%").
-    void FindMarks() {
-        marks_.clear();
+    // Every place where "%%" starts, overlapping ones included ("%%%"). The
+    // text before `changed` is as it was, so the places found there stay,
+    // but for one "%" just before it.
+    void FindMarks(std::size_t changed = 0) {
+        std::size_t i = changed > 0 ? changed - 1 : 0;
+        marks_.erase(std::lower_bound(marks_.begin(), marks_.end(), i), marks_.end());
         const char* data = text_.data();
         const std::size_t size = text_.size();
-        std::size_t i = 0;
         while (i + 1 < size) {
             const void* hit = std::memchr(data + i, '%', size - 1 - i);
             if (!hit)

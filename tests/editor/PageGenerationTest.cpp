@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -167,6 +168,71 @@ TEST(ExpandTemplate, LaterPassesSeeEarlierInsertionsButNotTheReverse) {
         context.BodyEnd = "<be>";
         context.*row.field = row.value;
         EXPECT_EQ(ExpandTemplate(context, row.text), row.expected);
+    }
+}
+
+// The expansion against the plainest reading of its rule: one
+// find-and-replace over the whole text per placeholder, in order. Random
+// texts and values of placeholders, their halves, stray "%" and long runs of
+// plain text, so that occurrences fall early, late, side by side and
+// overlapping.
+TEST(ExpandTemplate, AgreesWithOneFindAndReplacePerPlaceholder) {
+    const std::vector<std::pair<std::string, std::string TBuildContext::*>> fields = {
+        {"%%TITLE%%", &TBuildContext::PageTitleFull},
+        {"%%PAGETITLE%%", &TBuildContext::PageTitle},
+        {"%%SITETITLE%%", nullptr},
+        {"%%PAGEFILE%%", &TBuildContext::PageFile},
+        {"%%BODY%%", &TBuildContext::Body},
+        {"%%BOTTOMLINE%%", &TBuildContext::BottomLineHtml},
+        {"%%MENUITEM%%", &TBuildContext::MenuEntryTitle},
+        {"%%MENUITEMURL%%", &TBuildContext::MenuEntryUrl},
+        {"%%MENUITEMINFO%%", &TBuildContext::MenuEntryInfo},
+        {"%%MENUITEMNUMBER%%", nullptr},
+        {"%%MENU%%", &TBuildContext::Menu},
+        {"%%PREVIOUS%%", &TBuildContext::Previous},
+        {"%%NEXT%%", &TBuildContext::Next},
+        {"%%EXTRAS_HEADSTART%%", &TBuildContext::HeadStart},
+        {"%%EXTRAS_HEADEND%%", &TBuildContext::HeadEnd},
+        {"%%EXTRAS_BODYSTART%%", &TBuildContext::BodyStart},
+        {"%%EXTRAS_BODYEND%%", &TBuildContext::BodyEnd},
+    };
+    std::vector<std::string> parts = {
+        "%", "%%", "x", "MENU%%", "%%ME", "NU", std::string(300, 'p')};
+    for (const auto& field : fields)
+        parts.push_back(field.first);
+    std::mt19937 random(7);
+    auto text = [&](int most) {
+        std::string out;
+        for (int i = std::uniform_int_distribution<int>(0, most)(random); i > 0; --i)
+            out += parts[std::uniform_int_distribution<std::size_t>(0, parts.size() - 1)(random)];
+        return out;
+    };
+    auto replaceAll = [](std::string s, const std::string& key, const std::string& value) {
+        std::string out;
+        std::size_t from = 0;
+        for (std::size_t at = s.find(key); at != std::string::npos; at = s.find(key, from)) {
+            out += s.substr(from, at - from) + value;
+            from = at + key.size();
+        }
+        return out + s.substr(from);
+    };
+    TSite site;
+    for (int round = 0; round < 3000; ++round) {
+        TBuildContext context;
+        context.Site = &site;
+        site.Title = text(3);
+        context.MenuEntryNumber = round;
+        for (const auto& field : fields)
+            if (field.second)
+                context.*field.second = text(3);
+        const std::string source = text(12);
+        std::string expected = source;
+        for (const auto& field : fields)
+            expected = replaceAll(expected, field.first,
+                                  field.second                     ? context.*field.second
+                                  : field.first == "%%SITETITLE%%" ? site.Title
+                                                                   : std::to_string(round));
+        ASSERT_EQ(ExpandTemplate(context, source), expected) << "round " << round;
     }
 }
 
