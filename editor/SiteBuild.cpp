@@ -83,20 +83,19 @@ public:
         : base_(base), shared_(base), count_(static_cast<int>(base.Site->Pages.size())),
           slots_(2 * static_cast<std::size_t>(workers) + 2) {
         threads_.reserve(workers);
-        for (unsigned i = 0; i < workers; ++i)
-            threads_.emplace_back([this] { Work(); });
+        for (unsigned i = 0; i < workers; ++i) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (...) {
+                // Fewer workers do the same work; none cannot.
+                if (!threads_.empty())
+                    break;
+                throw;
+            }
+        }
     }
 
-    ~PagePipeline() override {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        pageMade_.notify_all();
-        slotFree_.notify_all();
-        for (std::thread& thread : threads_)
-            thread.join();
-    }
+    ~PagePipeline() override { Stop(); }
 
     PagePipeline(const PagePipeline&) = delete;
     PagePipeline& operator=(const PagePipeline&) = delete;
@@ -155,6 +154,17 @@ private:
     static constexpr std::size_t kHeldBytes = std::size_t{256} << 20;
     // Buffers up to this size go round between the workers and the slots.
     static constexpr std::size_t kKeptBuffer = std::size_t{16} << 20;
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        pageMade_.notify_all();
+        slotFree_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
 
     static void SwapCarried(TBuildContext& context, PageSlot& slot) {
         context.Menu.swap(slot.menu);
