@@ -53,7 +53,6 @@ void ReadOptionText(const TExtra& extra, const TExtraOption& option, const std::
 }
 
 void ReadPages(const TKrnDataEntry& pages, TSiteModel& model) {
-    TSite& site = model.Site;
     for (const TKrnDataEntry* child = pages.FirstChild; child; child = child->NextSibling) {
         // A new ID is made below only where the file gives none it can use.
         TPage page{child->Value, child->GetValue("Code"), child->GetValue("ID")};
@@ -63,9 +62,7 @@ void ReadPages(const TKrnDataEntry& pages, TSiteModel& model) {
     }
     // New IDs only once every ID of the file is in place, so that none of
     // them can be drawn again.
-    for (TPage& page : site.Pages)
-        if (page.ID.empty())
-            page.ID = model.MakePageID();
+    model.GiveMissingPageIDs();
 }
 
 void ReadTheme(const TKrnDataEntry& entry, TThemeInfo& theme) {
@@ -84,7 +81,7 @@ void ReadTheme(const TKrnDataEntry& entry, TThemeInfo& theme) {
 }
 
 void ReadExtras(const TKrnDataEntry& extras, TSite& site) {
-    for (const TKrnDataEntry* child = extras.FirstChild; child; child = child->NextSibling) {
+    for (TKrnDataEntry* child = extras.FirstChild; child; child = child->NextSibling) {
         const TExtra* extra = FindExtra(child->Value);
         if (!extra) {
             kw::CurrentPrompts().ShowMessage("Warning! Extra \"" + child->Value +
@@ -93,10 +90,11 @@ void ReadExtras(const TKrnDataEntry& extras, TSite& site) {
         }
         TSiteExtra siteExtra;
         siteExtra.Name = child->Value;
+        const TKrnChildIndex stored(*child);
         for (const TExtraOption& option : extra->Options) {
             TOptionValue value;
             value.Name = option.Name;
-            ReadOptionText(*extra, option, child->GetValue(option.Name), value);
+            ReadOptionText(*extra, option, stored.GetValue(option.Name), value);
             siteExtra.Values.push_back(std::move(value));
         }
         site.Extras.push_back(std::move(siteExtra));
@@ -105,11 +103,14 @@ void ReadExtras(const TKrnDataEntry& extras, TSite& site) {
 
 } // namespace
 
+// Groups that hold one child per page, extra or option are filled through an
+// index: each SetValue on the group itself would look through every child
+// added before it.
 void WriteSiteTree(const TSite& site, TKrnDataStorage& store) {
-    TKrnDataEntry* pages = store.SetValue("Pages", "");
+    TKrnChildIndex pages(*store.SetValue("Pages", ""));
     for (size_t i = 0; i < site.Pages.size(); ++i) {
         const TPage& page = site.Pages[i];
-        TKrnDataEntry* entry = pages->SetValue("Page" + std::to_string(i), page.Title);
+        TKrnDataEntry* entry = pages.SetValue("Page" + std::to_string(i), page.Title);
         entry->SetValue("Code", page.Code);
         entry->SetValue("ID", page.ID);
     }
@@ -127,17 +128,17 @@ void WriteSiteTree(const TSite& site, TKrnDataStorage& store) {
 
     store.SetValue("LastBuildDir", site.LastBuildDir);
 
-    TKrnDataEntry* extras = store.SetValue("Extras", "");
+    TKrnChildIndex extras(*store.SetValue("Extras", ""));
     for (size_t i = 0; i < site.Extras.size(); ++i) {
         const TSiteExtra& siteExtra = site.Extras[i];
         const TExtra* extra = FindExtra(siteExtra.Name);
         if (!extra)
             continue;
-        TKrnDataEntry* entry = extras->SetValue("Extra" + std::to_string(i), siteExtra.Name);
+        TKrnChildIndex entry(*extras.SetValue("Extra" + std::to_string(i), siteExtra.Name));
         const size_t stored = std::min(extra->Options.size(), siteExtra.Values.size());
         for (size_t j = 0; j < stored; ++j) {
             const TExtraOption& option = extra->Options[j];
-            entry->SetValue(option.Name, OptionText(option, siteExtra.Values[j]));
+            entry.SetValue(option.Name, OptionText(option, siteExtra.Values[j]));
         }
     }
 }

@@ -100,33 +100,83 @@ void TSiteModel::AppendPage(TPage page) {
         RefreshPageList();
 }
 
-std::string TSiteModel::MakePageID() const {
-    std::unordered_set<std::string> taken;
-    taken.reserve(Site.Pages.size());
-    for (const TPage& page : Site.Pages)
-        taken.insert(page.ID);
+namespace {
+
+// Draws page IDs against the IDs the pages hold, gathered once and kept
+// current as IDs are made, so that making many costs one pass over the pages.
+//
+// Each ID is drawn from a generator seeded with the tick read for it. While
+// the tick and the length stay the same, the generator simply goes on: a
+// fresh one from the same seed would replay the candidates already passed
+// over, every one of them still taken, and so arrive at the same ID.
+class TPageIDMaker {
+public:
+    TPageIDMaker(const std::vector<TPage>& pages, std::function<std::uint32_t()> tick)
+        : tick_(std::move(tick)) {
+        taken_.reserve(pages.size());
+        for (const TPage& page : pages)
+            Take(page.ID);
+    }
 
     // Four digits while any four-digit ID is free; once all are held, the
     // shortest length that still has a free one, so drawing always ends.
-    size_t length = 4;
-    for (size_t possible = 6561;; possible *= 9, ++length) {
-        size_t held = 0;
-        for (const std::string& id : taken)
-            if (IsDrawnForm(id, length))
-                ++held;
-        if (held < possible)
-            break;
+    std::string Make() {
+        size_t length = 4;
+        for (size_t possible = 6561; Held(length) >= possible; possible *= 9)
+            ++length;
+        const std::uint32_t tick = tick_ ? tick_() : SystemTickCount();
+        if (!seeded_ || tick != seed_ || length != seedLength_) {
+            random_.seed(tick);
+            seeded_ = true;
+            seed_ = tick;
+            seedLength_ = length;
+        }
+        std::uniform_int_distribution<int> digit(0, 8);
+        std::string candidate(length, '0');
+        for (;;) {
+            for (char& c : candidate)
+                c = static_cast<char>('0' + digit(random_));
+            if (Take(candidate))
+                return candidate;
+        }
     }
 
-    std::minstd_rand random(TickCount ? TickCount() : SystemTickCount());
-    std::uniform_int_distribution<int> digit(0, 8);
-    std::string candidate(length, '0');
-    for (;;) {
-        for (char& c : candidate)
-            c = static_cast<char>('0' + digit(random));
-        if (!taken.contains(candidate))
-            return candidate;
+private:
+    // Adds `id` to the IDs held; false when a page holds it already.
+    bool Take(const std::string& id) {
+        if (!taken_.insert(id).second)
+            return false;
+        if (IsDrawnForm(id, id.size())) {
+            if (held_.size() <= id.size())
+                held_.resize(id.size() + 1);
+            ++held_[id.size()];
+        }
+        return true;
     }
+
+    // How many IDs of the drawn form with `length` digits are held.
+    size_t Held(size_t length) const { return length < held_.size() ? held_[length] : 0; }
+
+    std::function<std::uint32_t()> tick_;
+    std::unordered_set<std::string> taken_;
+    std::vector<size_t> held_; // by length
+    std::minstd_rand random_;
+    bool seeded_ = false;
+    std::uint32_t seed_ = 0;
+    size_t seedLength_ = 0;
+};
+
+} // namespace
+
+std::string TSiteModel::MakePageID() const {
+    return TPageIDMaker(Site.Pages, TickCount).Make();
+}
+
+void TSiteModel::GiveMissingPageIDs() {
+    TPageIDMaker maker(Site.Pages, TickCount);
+    for (TPage& page : Site.Pages)
+        if (page.ID.empty())
+            page.ID = maker.Make();
 }
 
 void TSiteModel::DeletePage(int index) {

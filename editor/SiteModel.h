@@ -114,10 +114,15 @@ public:
     void AddNewPage();
     // Appends `page` as it is and refreshes the list.
     void AppendPage(TPage page);
-    // Four digits 0 to 8 that no page holds (exact comparison); five once all
-    // 6,561 four-digit IDs are taken. Draws anew from a generator seeded with
-    // TickCount() on every call.
+    // Four digits 0 to 8 that no page holds (exact comparison); once all
+    // 6,561 are held, the shortest longer run of such digits that is still
+    // free (five, then six ...), so drawing always ends. Draws anew from a
+    // generator seeded with TickCount() on every call.
     std::string MakePageID() const;
+    // Gives every page whose ID is empty a new one, in list order, each the
+    // ID MakePageID would make at that moment; the pages' IDs are gathered
+    // once, so a whole site's IDs cost one pass, not one per ID.
+    void GiveMissingPageIDs();
     // Removes the page at 0 <= index < page count and refreshes the list.
     void DeletePage(int index);
     std::string PageFileName(int index) const { return ::PageFileName(Site, index); }

@@ -191,16 +191,28 @@ std::string TKrnDataEntry::GetValue(std::string_view name, std::string_view def)
     return std::string(c ? std::string_view(c->Value) : def);
 }
 
-TKrnDataEntry* TKrnDataEntry::SetValue(std::string_view name, std::string_view value) {
+namespace {
+
+// The name SetValue files a child under.
+std::string_view SetValueName(std::string_view name) {
     name = TrimText(name);
-    if (name.empty())
-        name = "#noname#";
+    return name.empty() ? std::string_view("#noname#") : name;
+}
+
+TKrnDataEntry* AppendNamedChild(TKrnDataEntry& parent, std::string_view name) {
+    auto* c = new TKrnDataEntry(&parent);
+    c->Name = std::string(name);
+    parent.AddChild(c);
+    return c;
+}
+
+} // namespace
+
+TKrnDataEntry* TKrnDataEntry::SetValue(std::string_view name, std::string_view value) {
+    name = SetValueName(name);
     TKrnDataEntry* c = FindChild(name);
-    if (!c) {
-        c = new TKrnDataEntry(this);
-        c->Name = std::string(name);
-        AddChild(c);
-    }
+    if (!c)
+        c = AppendNamedChild(*this, name);
     c->Value = std::string(value);
     return c;
 }
@@ -329,6 +341,33 @@ void TKrnDataEntry::SaveToText(std::string& out) const {
             out += kLineTail;
         },
         [&] { out += kEnd; });
+}
+
+TKrnChildIndex::TKrnChildIndex(TKrnDataEntry& entry) : entry_(entry) {
+    // emplace keeps the first child of each name, as the lookups do.
+    for (TKrnDataEntry* c = entry.FirstChild; c; c = c->NextSibling)
+        first_.emplace(c->Name, c);
+}
+
+TKrnDataEntry* TKrnChildIndex::FindChild(std::string_view name) const {
+    const auto found = first_.find(TrimText(name));
+    return found == first_.end() ? nullptr : found->second;
+}
+
+std::string TKrnChildIndex::GetValue(std::string_view name, std::string_view def) const {
+    const TKrnDataEntry* c = FindChild(name);
+    return std::string(c ? std::string_view(c->Value) : def);
+}
+
+TKrnDataEntry* TKrnChildIndex::SetValue(std::string_view name, std::string_view value) {
+    name = SetValueName(name);
+    TKrnDataEntry* c = FindChild(name);
+    if (!c) {
+        c = AppendNamedChild(entry_, name);
+        first_.emplace(c->Name, c);
+    }
+    c->Value = std::string(value);
+    return c;
 }
 
 TKrnDataStorage::TKrnDataStorage() : Root(new TKrnDataEntry(nullptr)) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 // Reads lines from text held in memory. A line ends at CR LF, a lone LF or a
 // lone CR; a last line needs no line end. A Ctrl-Z (26) at the start of a line
@@ -111,6 +112,26 @@ public:
     // The same operations on text held in memory.
     void LoadFromString(std::string_view text);
     std::string SaveToString() const;
+};
+
+// Many lookups among one entry's children at constant cost each, with the
+// entry's own meaning: the given name trimmed, the first child of that name.
+// It reflects the children as they stood when it was made; SetValue through
+// the index keeps it current, while any other change to the entry's children
+// or to their names leaves it stale. The entry must outlive it.
+class TKrnChildIndex {
+public:
+    explicit TKrnChildIndex(TKrnDataEntry& entry);
+
+    TKrnDataEntry* FindChild(std::string_view name) const;
+    std::string GetValue(std::string_view name, std::string_view def = {}) const;
+    // The entry's SetValue, found through the index.
+    TKrnDataEntry* SetValue(std::string_view name, std::string_view value);
+
+private:
+    TKrnDataEntry& entry_;
+    // Views of the children's own names, so a name is held once.
+    std::unordered_map<std::string_view, TKrnDataEntry*> first_;
 };
 
 std::string EscapeText(std::string_view text);

@@ -197,6 +197,73 @@ TEST_F(SiteModelTest, FiveDigitIdOnceAllFourDigitIdsAreTaken) {
     EXPECT_NE(next, made);
 }
 
+// Giving a whole site its missing IDs at once makes exactly the IDs that
+// MakePageID would make page after page, with the clock standing still,
+// moving now and then, and across the step from four digits to five.
+TEST_F(SiteModelTest, MissingIdsAreTheOnesMakePageIdMakesOneByOne) {
+    struct Row {
+        const char* name;
+        size_t heldFourDigit;   // pages holding the first of all four-digit IDs
+        size_t missing;         // pages without an ID after them
+        std::uint32_t ticksPer; // IDs drawn within one tick
+    } rows[] = {
+        {"frozen clock", 0, 300, 1000000},
+        {"moving clock", 0, 300, 7},
+        {"last few four-digit IDs", 6556, 12, 1000000},
+        {"last few, moving clock", 6556, 12, 2},
+    };
+    const std::vector<std::string> all = AllIDs(4);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto sitePages = [&] {
+            std::vector<TPage> pages;
+            for (size_t i = 0; i < row.heldFourDigit; ++i)
+                pages.push_back(Page(all[i]));
+            pages.push_back(Page("9999"));
+            for (size_t i = 0; i < row.missing; ++i)
+                pages.push_back(Page(i % 3 ? "" : "x" + std::to_string(i)));
+            return pages;
+        };
+        auto clock = [&row](std::uint32_t& calls) {
+            return [&calls, &row] { return 5000 + calls++ / row.ticksPer; };
+        };
+
+        std::uint32_t oneCalls = 0, batchCalls = 0;
+        TSiteModel one;
+        one.TickCount = clock(oneCalls);
+        one.Site.Pages = sitePages();
+        for (TPage& page : one.Site.Pages)
+            if (page.ID.empty())
+                page.ID = one.MakePageID();
+
+        TSiteModel batch;
+        batch.TickCount = clock(batchCalls);
+        batch.Site.Pages = sitePages();
+        batch.GiveMissingPageIDs();
+
+        ASSERT_EQ(batch.Site.Pages.size(), one.Site.Pages.size());
+        for (size_t i = 0; i < one.Site.Pages.size(); ++i)
+            ASSERT_EQ(batch.Site.Pages[i].ID, one.Site.Pages[i].ID) << "page " << i;
+        EXPECT_EQ(batchCalls, oneCalls);
+    }
+}
+
+// More pages than there are four-digit IDs: every page gets an ID no other
+// page has, four digits while any is free, then five, then six.
+TEST_F(SiteModelTest, ASiteBeyondTheFourDigitIdsGetsLongerUniqueIds) {
+    FreezeClock();
+    const size_t count = 6561 + 59049 + 1000;
+    model.Site.Pages.assign(count, Page(""));
+    model.GiveMissingPageIDs();
+    std::set<std::string> seen;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& id = model.Site.Pages[i].ID;
+        const size_t length = i < 6561 ? 4 : i < 6561 + 59049 ? 5 : 6;
+        ASSERT_TRUE(IsMadeID(id, length)) << i << ": " << id;
+        ASSERT_TRUE(seen.insert(id).second) << "duplicate " << id;
+    }
+}
+
 TEST_F(SiteModelTest, DeletePageKeepsOrderAndRefreshes) {
     struct Row {
         const char* name;

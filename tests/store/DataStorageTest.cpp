@@ -88,6 +88,47 @@ TEST(StoreTree, SetValueAppendsOrUpdatesInPlace) {
     EXPECT_EQ(s.GetEntry(""), nullptr);
 }
 
+// The index answers every lookup and SetValue as the entry itself would:
+// two equal trees, one changed through the entry and one through an index,
+// stay equal and hand back the entries at the same places.
+TEST(StoreTree, ChildIndexAnswersAsTheEntryDoes) {
+    const std::string text =
+        Crlf({"Sub;R \"\";", "A \"1\";", "B \"2\";", "A \"3\";", "\\+C\\+ \"4\";", "Sub; \"5\";",
+              "End", "#noname# \"6\";", "End"});
+    TKrnDataStorage direct, indexed;
+    direct.LoadFromString(text);
+    indexed.LoadFromString(text);
+    TKrnChildIndex index(*indexed.Root);
+    auto place = [](const TKrnDataEntry* parent, const TKrnDataEntry* e) {
+        int i = 0;
+        for (const TKrnDataEntry* c = parent->FirstChild; c; c = c->NextSibling, ++i)
+            if (c == e)
+                return i;
+        return -1;
+    };
+
+    const char* const lookups[] = {"A", " \tA ", "B", "a", "C", " C ", "", "  ", "#noname#", "x"};
+    for (const char* name : lookups) {
+        SCOPED_TRACE(std::string("lookup '") + name + "'");
+        EXPECT_EQ(place(indexed.Root, index.FindChild(name)),
+                  place(direct.Root, direct.Root->FindChild(name)));
+        EXPECT_EQ(index.GetValue(name, "def"), direct.GetValue(name, "def"));
+    }
+
+    const std::pair<const char*, const char*> sets[] = {
+        {"A", "a"},   {"New", "n"}, {" New\t", "n2"}, {"", "e"},
+        {"  ", "e2"}, {"B", "b"},   {"C", "c"},       {"Last", ""},
+    };
+    for (const auto& [name, value] : sets) {
+        SCOPED_TRACE(std::string("set '") + name + "'");
+        EXPECT_EQ(place(indexed.Root, index.SetValue(name, value)),
+                  place(direct.Root, direct.SetValue(name, value)));
+        EXPECT_EQ(place(indexed.Root, index.FindChild(name)),
+                  place(direct.Root, direct.GetEntry(name)));
+    }
+    EXPECT_EQ(Dump(*indexed.Root), Dump(*direct.Root));
+}
+
 TEST(StoreTree, IterationYieldsChildrenInOrderWithOneCursorPerEntry) {
     TKrnDataStorage s;
     TKrnDataEntry* child = reinterpret_cast<TKrnDataEntry*>(1);
