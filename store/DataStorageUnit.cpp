@@ -70,6 +70,25 @@ void AppendEscaped(std::string_view text, std::string& out) {
     }
 }
 
+// A name's first byte may stand at the start of its line, where the reader
+// trims codes 0 to 32 and takes a Ctrl-Z for the end of the text. Such a
+// byte without an escape letter is written after a backslash, which reads
+// back as the byte itself.
+bool NeedsLeadingBackslash(std::string_view name) {
+    return !name.empty() && IsBlankOrControl(name.front()) &&
+           !kEscape[static_cast<unsigned char>(name.front())];
+}
+
+size_t EscapedNameSize(std::string_view name) {
+    return EscapedSize(name) + (NeedsLeadingBackslash(name) ? 1 : 0);
+}
+
+void AppendEscapedName(std::string_view name, std::string& out) {
+    if (NeedsLeadingBackslash(name))
+        out += '\\';
+    AppendEscaped(name, out);
+}
+
 } // namespace
 
 std::string EscapeText(std::string_view text) {
@@ -325,7 +344,7 @@ void TKrnDataEntry::SaveToText(std::string& out) const {
     WalkText(
         *this,
         [&](const TKrnDataEntry& e) {
-            size += (e.HasChildren() ? kSub.size() : 0) + EscapedSize(e.Name) + 2 +
+            size += (e.HasChildren() ? kSub.size() : 0) + EscapedNameSize(e.Name) + 2 +
                     EscapedSize(e.Value) + kLineTail.size();
         },
         [&] { size += kEnd.size(); });
@@ -335,7 +354,7 @@ void TKrnDataEntry::SaveToText(std::string& out) const {
         [&](const TKrnDataEntry& e) {
             if (e.HasChildren())
                 out += kSub;
-            AppendEscaped(e.Name, out);
+            AppendEscapedName(e.Name, out);
             out += " \"";
             AppendEscaped(e.Value, out);
             out += kLineTail;

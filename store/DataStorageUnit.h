@@ -75,6 +75,10 @@ public:
     // false, changing nothing, when the line read was a closing "End".
     bool LoadFromText(TTextReader& reader);
     // Appends this entry's text, its subtree included, with CR LF line ends.
+    // Every tree reads back as it was written, but for an entry with an empty
+    // name and no children: its line begins with the blank before the value,
+    // which the reader trims, so it reads back with an empty value and named
+    // by the rest of its line ("\"\";" for an empty value).
     void SaveToText(std::string& out) const;
     // Resets this entry and takes its name and value from one line.
     void ParseLine(std::string_view line);

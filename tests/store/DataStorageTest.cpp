@@ -296,23 +296,64 @@ TEST(StoreText, EscapesAreCompleteAndReversible) {
     EXPECT_EQ(UnescapeText(""), "");
 }
 
-// Every tree whose names are non-empty survives a save and a load unchanged.
-// Names are written unescaped but for the eight escaped bytes, so a name
-// cannot begin with another control byte (reading trims it, and a Ctrl-Z there
-// ends the text); values have no such limit.
+// A name may begin with any byte. Written at the start of a line, a byte the
+// reader trims, or a Ctrl-Z that it takes for the end of the text, would
+// change the name or hide every later line; the backslash form keeps both.
+TEST(StoreText, NamesBeginningWithAnyByteReadBackWhole) {
+    const std::string hidden = Crlf({"Sub;a \"\";", "\\\x1ax \"1\";", "b \"keep\";", "End"});
+    TKrnDataStorage s;
+    s.LoadFromString(hidden);
+    EXPECT_EQ(Dump(*s.Root), "0|a|\n1|\x1ax|1\n1|b|keep\n");
+    EXPECT_EQ(s.SaveToString(), hidden);
+
+    for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        const std::string first(1, static_cast<char>(b));
+        TKrnDataStorage tree;
+        tree.Root->Name = first + "root";
+        tree.Root->SetValue("before", "1");
+        auto* plain = new TKrnDataEntry(tree.Root);
+        tree.Root->AddChild(plain);
+        plain->Name = first + "x";
+        plain->Value = first;
+        auto* single = new TKrnDataEntry(tree.Root);
+        tree.Root->AddChild(single);
+        single->Name = first;
+        auto* group = new TKrnDataEntry(tree.Root);
+        tree.Root->AddChild(group);
+        group->Name = first + "g";
+        group->SetValue("inner", "2");
+        tree.Root->SetValue("keep", "3");
+
+        const std::string text = tree.SaveToString();
+        TKrnDataStorage again;
+        again.LoadFromString(text);
+        EXPECT_EQ(Dump(*again.Root), Dump(*tree.Root));
+        EXPECT_EQ(again.SaveToString(), text);
+
+        // A root without children is the whole text on one line.
+        TKrnDataStorage alone;
+        alone.Root->Name = first + "r";
+        TKrnDataStorage aloneAgain;
+        aloneAgain.LoadFromString(alone.SaveToString());
+        EXPECT_EQ(Dump(*aloneAgain.Root), Dump(*alone.Root));
+    }
+}
+
+// Every tree whose names are non-empty survives a save and a load unchanged,
+// and saves again to the same text. (An empty name is the one exception: see
+// BlankNamedChildSavesAsBlankLineThenReadsAsQuotes.)
 TEST(StoreText, RandomTreesRoundTrip) {
     std::mt19937 rng(12345);
     using namespace std::string_literals;
-    const std::string alphabet = "aZ09 \t\r\n\x1b\";\\#EndSub;\xe9\x01\x1a\0"s;
-    const std::string safeFirst = "aZ09 \t\r\n\x1b\";\\#EndSub;\xe9"s;
+    const std::string alphabet = "aZ09 \t\r\n\x1b\";\\#EndSub;\xe9\x01\x1a\x1f\x7f\0"s;
     auto randomText = [&](size_t maxLen, bool isName) {
         size_t len = rng() % (maxLen + 1);
         if (isName && len == 0)
             len = 1;
         std::string t;
         for (size_t i = 0; i < len; ++i)
-            t += (isName && i == 0) ? safeFirst[rng() % safeFirst.size()]
-                                    : alphabet[rng() % alphabet.size()];
+            t += alphabet[rng() % alphabet.size()];
         return t;
     };
     for (int round = 0; round < 300; ++round) {
@@ -330,9 +371,11 @@ TEST(StoreText, RandomTreesRoundTrip) {
             e->Value = randomText(20, false);
             nodes.push_back(e);
         }
+        const std::string text = s.SaveToString();
         TKrnDataStorage again;
-        again.LoadFromString(s.SaveToString());
+        again.LoadFromString(text);
         EXPECT_EQ(Dump(*again.Root), Dump(*s.Root));
+        EXPECT_EQ(again.SaveToString(), text);
     }
 }
 
