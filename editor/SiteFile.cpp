@@ -165,7 +165,7 @@ void ReadSiteTree(const TKrnDataStorage& store, TSiteModel& model) {
 }
 
 bool IsUsablePageID(std::string_view id) {
-    return id.find_first_of("\\/:") == std::string_view::npos;
+    return id.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
 }
 
 bool IsValidThemeFiles(std::string_view filesPath, std::string_view filesDir) {

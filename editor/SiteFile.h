@@ -36,10 +36,11 @@ void WriteSiteTree(const TSite& site, TKrnDataStorage& store);
 void ReadSiteTree(const TKrnDataStorage& store, TSiteModel& model);
 
 // True when a page ID read from a file may name a page file: it holds no
-// "\", "/" or ":".
+// "\", "/", ":" or NUL.
 bool IsUsablePageID(std::string_view id);
 
 // True when a theme's files folder is either absent (both empty) or a files
 // folder name with its path "themes\" + folder + "\" + folder + "\", where a
-// folder name is not empty, not "." or "..", and holds no "\", "/" or ":".
+// folder name is not empty, not "." or "..", and holds no "\", "/", ":" or
+// NUL.
 bool IsValidThemeFiles(std::string_view filesPath, std::string_view filesDir);

@@ -19,7 +19,7 @@ extern const std::string ProductWebAddress;
 struct TPage {
     std::string Title;
     std::string Code; // page markup, CR LF between lines
-    std::string ID;   // names the output file; never holds "\", "/" or ":"
+    std::string ID;   // names the output file; never holds "\", "/", ":" or NUL
 };
 
 // The stored value of one option; only the field of the option's kind counts.

@@ -21,6 +21,9 @@ IoError::IoError(std::string fileName, const std::string& reason)
     : std::runtime_error(fileName + ": " + reason), fileName_(std::move(fileName)) {}
 
 std::string NativePath(std::string_view path) {
+    // The system would end the path at the NUL and reach another file.
+    if (path.find('\0') != std::string_view::npos)
+        return {};
     std::string native(path);
     // A path that starts at "/" came from this system (a file dialog, the
     // build folder) and may hold a "\" in a name; only the program's own
@@ -238,6 +241,10 @@ std::string SaveTarget(std::string_view path) {
 // takes its name once complete; see WriteFileReplacing.
 bool ReplaceFile(std::string_view path, const Content& content, bool durable) {
     const std::string native = SaveTarget(path);
+    // The empty path names no file; without this the companion file would be
+    // made in the current folder.
+    if (native.empty())
+        return false;
     struct stat target {};
     const bool exists = ::stat(native.c_str(), &target) == 0;
     if (exists && (S_ISDIR(target.st_mode) || ::access(native.c_str(), W_OK) != 0))
@@ -315,7 +322,7 @@ bool DirectoryExists(std::string_view path) {
 
 bool IsOneName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string_view::npos;
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 bool CreateDir(std::string_view path) {

@@ -24,7 +24,9 @@ private:
 };
 
 // In the program's paths "\" becomes "/"; a path that already starts at "/"
-// is this system's own and stays as it is.
+// is this system's own and stays as it is. A path holding a NUL gives the
+// empty path, which names no file, so every function here refuses it as a
+// file that cannot be opened or created.
 std::string NativePath(std::string_view path);
 
 // Reads the whole file into `out`. Returns false, leaving `out` empty, when the
@@ -60,7 +62,7 @@ bool FileExists(std::string_view path);      // a plain file (or link to one)
 bool DirectoryExists(std::string_view path); // a folder (or link to one)
 
 // True for a name of one entry inside a folder, whichever way a path joins
-// it: not empty, not "." or "..", and without "/" or "\".
+// it: not empty, not "." or "..", and without "/", "\" or a NUL.
 bool IsOneName(std::string_view name);
 
 // Creates one folder; false when it could not be created (exists already,

@@ -97,9 +97,9 @@ TEST_F(ThemeScanTest, OnlyVisibleFoldersAreThemesInListingOrder) {
 
 TEST_F(ThemeScanTest, FilesMustBeOneFolderName) {
     struct Row {
-        const char* folder;
-        const char* files;
-        const char* filesPath;
+        std::string folder;
+        std::string files;
+        std::string filesPath;
     };
     const Row rows[] = {
         {"t1", "img", "themes\\t1\\img\\"},
@@ -113,13 +113,15 @@ TEST_F(ThemeScanTest, FilesMustBeOneFolderName) {
         // A folder name this system allows but a stored path could not hold
         // as one folder: the theme keeps no files folder.
         {"a:b", "img", ""},
+        // The system would end the folder's name at the NUL: "b".
+        {"t9", std::string("b\0les", 5), ""},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.folder) + " / " + row.files);
+        SCOPED_TRACE(row.folder + " / " + row.files);
         Info(row.folder, {{"Files", row.files}});
         const TThemeInfo t = ReadTheme(row.folder);
         EXPECT_EQ(t.FilesPath, row.filesPath);
-        EXPECT_EQ(t.FilesDir, *row.filesPath ? row.files : "");
+        EXPECT_EQ(t.FilesDir, row.filesPath.empty() ? "" : row.files);
     }
 }
 

@@ -289,6 +289,9 @@ TEST_F(SiteBuildTest, NamesFromTheSiteNeverLeaveTheBuildFolder) {
         {"page ID with a backslash", "\\..\\..\\evil", ""},
         {"files folder ..", "1234", ".."},
         {"files folder with a slash", "1234", "a/../../b"},
+        // The system would end these names at the NUL: "page12", "b".
+        {"page ID with a NUL", std::string("12\0.evil", 8), ""},
+        {"files folder with a NUL", "1234", std::string("b\0les", 5)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -299,6 +302,8 @@ TEST_F(SiteBuildTest, NamesFromTheSiteNeverLeaveTheBuildFolder) {
         EXPECT_THROW(BuildSite(model.Site, Out(), prompts, nullptr), kw::IoError);
         EXPECT_FALSE(fs::exists(dir.path() / "evil.html"));
         EXPECT_FALSE(fs::exists(dir.path() / "b"));
+        EXPECT_FALSE(fs::exists(dir.path() / "out" / "page12"));
+        EXPECT_FALSE(fs::exists(dir.path() / "out" / "b"));
     }
 }
 

@@ -235,9 +235,10 @@ TEST_F(SiteFileTest, ThemeGroupReplacesTheBuiltInThemeKeyByKey) {
 }
 
 TEST_F(SiteFileTest, ThemeFilesOutsideTheThemesFolderAreDropped) {
+    using namespace std::string_literals;
     struct Row {
-        const char* files;
-        const char* filesDir;
+        std::string files;
+        std::string filesDir;
         bool kept;
     } rows[] = {
         {"", "", true},
@@ -262,9 +263,12 @@ TEST_F(SiteFileTest, ThemeFilesOutsideTheThemesFolderAreDropped) {
         {"\\\\server\\themes\\blue\\files\\", "files", false},
         {"themes\\blue/..\\files\\", "files", false},
         {"themes\\blue\\fi:les\\", "files", false},
+        // The system would end the folder's name at the NUL: "b".
+        {"themes\\blue\\b\0les\\"s, "b\0les"s, false},
+        {"themes\\b\0lue\\files\\"s, "files", false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.files) + " | " + row.filesDir);
+        SCOPED_TRACE(row.files + " | " + row.filesDir);
         EXPECT_EQ(IsValidThemeFiles(row.files, row.filesDir), row.kept);
         const TSite site =
             Read(File("Sub;Theme \"T\";\r\nFiles \"" + EscapeText(row.files) +
@@ -319,6 +323,9 @@ TEST_F(SiteFileTest, MissingEmptyAndUnsafeIDsAreReplacedByFreshOnes) {
                               "Sub;Page6 \"same\";\r\nID \"1234\";\r\nEnd\r\n"
                               "Sub;Page7 \"same again\";\r\nID \"1234\";\r\nEnd\r\n"
                               "Sub;Page8 \"odd\";\r\nID \"..\";\r\nEnd\r\n"
+                              "Sub;Page9 \"nul\";\r\nID \"12" +
+                              std::string(1, '\0') +
+                              ".evil\";\r\nEnd\r\n"
                               "End\r\n"));
     TSiteModel model;
     model.TickCount = frozen;
@@ -327,14 +334,14 @@ TEST_F(SiteFileTest, MissingEmptyAndUnsafeIDsAreReplacedByFreshOnes) {
     ReadSiteTree(store, model);
 
     const std::vector<TPage>& pages = model.Site.Pages;
-    ASSERT_EQ(pages.size(), 9u);
-    EXPECT_EQ(refreshes, 9); // once per page added
+    ASSERT_EQ(pages.size(), 10u);
+    EXPECT_EQ(refreshes, 10); // once per page added
     EXPECT_EQ(pages[5].ID, first);
     EXPECT_EQ(pages[6].ID, "1234"); // duplicates are taken as they are
     EXPECT_EQ(pages[7].ID, "1234");
     EXPECT_EQ(pages[8].ID, "..");
     std::set<std::string> ids = {first, "1234", ".."};
-    for (int i : {0, 1, 2, 3, 4}) {
+    for (int i : {0, 1, 2, 3, 4, 9}) {
         const TPage& page = pages[static_cast<size_t>(i)];
         SCOPED_TRACE(page.Title);
         EXPECT_TRUE(IsMadeID(page.ID)) << page.ID;
@@ -346,6 +353,8 @@ TEST_F(SiteFileTest, MissingEmptyAndUnsafeIDsAreReplacedByFreshOnes) {
         EXPECT_TRUE(IsUsablePageID(id)) << id;
     for (const char* id : {"\\", "a/b", "C:", "..\\x"})
         EXPECT_FALSE(IsUsablePageID(id)) << id;
+    // The system would end the page file's name at the NUL: "page12".
+    EXPECT_FALSE(IsUsablePageID(std::string("12\0.evil", 8)));
 }
 
 TEST_F(SiteFileTest, ExtrasAreMatchedAgainstTheCatalogueWithWarnings) {

@@ -234,4 +234,51 @@ TEST(CopyFileBlocks, SourceOrTargetThatCannotBeOpened) {
     EXPECT_FALSE(std::filesystem::exists("out/folder"));
 }
 
+TEST(IsOneName, OneEntryWithoutSeparatorsOrNul) {
+    using namespace std::string_literals;
+    struct Row {
+        std::string name;
+        bool one;
+    } rows[] = {
+        {"files", true}, {"my files", true}, {"...", true},  {".hidden", true},   {"c:x", true},
+        {"", false},     {".", false},       {"..", false},  {"a/b", false},      {"a\\b", false},
+        {"/", false},    {"b\0les"s, false}, {"\0"s, false}, {"files\0"s, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(kw::IsOneName(row.name), row.one);
+    }
+}
+
+// The system would end a path at a NUL and reach the file named by the part
+// before it; such a path names nothing, and nothing is read, made or listed.
+TEST(FileSystem, APathHoldingANulReachesNoFile) {
+    using namespace std::string_literals;
+    kwtest::TempDir dir(true);
+    dir.Write("page12", "old");
+    dir.Write("src/a", "a");
+    std::filesystem::create_directories("b");
+
+    EXPECT_EQ(kw::NativePath("page12\0.evil.html"s), "");
+    std::string text = "kept";
+    EXPECT_FALSE(kw::ReadWholeFile("page12\0.evil.html"s, text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(kw::FileExists("page12\0x"s));
+    EXPECT_FALSE(kw::DirectoryExists("b\0les"s));
+    EXPECT_FALSE(kw::CreateDir("c\0les"s));
+    EXPECT_FALSE(kw::WriteFileReplacing("page12\0.evil.html"s, "new"));
+    EXPECT_FALSE(kw::WriteFileReplacing("new\0.html"s, "new"));
+    std::vector<kw::DirEntry> entries;
+    EXPECT_FALSE(kw::ListDirectory("src\0x"s, entries));
+    EXPECT_EQ(kw::CopyFileBlocks("src\\a\0x"s, "copy", 16), kw::CopyResult::SourceNotOpened);
+    EXPECT_EQ(kw::CopyFileBlocks("src\\a", "b\0les\\a"s, 16), kw::CopyResult::TargetNotCreated);
+
+    EXPECT_EQ(dir.Read("page12"), "old");
+    std::vector<std::string> names;
+    for (const kw::DirEntry& e : kw::ListDirectory("."))
+        names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"b", "page12", "src"}));
+    EXPECT_TRUE(std::filesystem::is_empty("b"));
+}
+
 } // namespace
