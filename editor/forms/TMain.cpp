@@ -471,17 +471,6 @@ void TMain::resizeEvent(QResizeEvent* event) {
     RememberNormalBounds();
 }
 
-void TMain::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & kNotNormal)) {
-        move(normalBounds_.topLeft());
-        resize(normalBounds_.size());
-    }
-}
-
 bool TMain::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip)
         return true;

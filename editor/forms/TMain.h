@@ -114,7 +114,6 @@ protected:
     bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -125,9 +124,10 @@ private:
 
     std::unique_ptr<Ui::TMain> ui;
     // The bounds the window has, or returns to, in its normal state: the
-    // frame's position and the client area's size. Kept here because a
-    // window that opens maximised has never had normal bounds on the
-    // windowing system's side.
+    // frame's position and the client area's size, for the settings written
+    // while it is maximised. Only read, never applied on restore: the window
+    // manager restores the bounds it was given, and moving the window while
+    // its frame changes shape would place it by the maximised frame.
     QRect normalBounds_;
     // The file last chosen in the Open and in the Save dialog; each dialog
     // starts from its own.
