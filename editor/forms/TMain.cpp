@@ -179,6 +179,10 @@ void TMain::NewSite() {
     SiteFileName.clear();
     SetCodeAreaText({});
     SetTopBarCaption({});
+    // Every status text is about the site shown before (" loaded", " saved",
+    // "Site built to "); none of it holds for the reset site, also when the
+    // command that reset it fails before it can say anything else.
+    SetStatusText({});
 }
 
 void TMain::SetDefaultTheme() {

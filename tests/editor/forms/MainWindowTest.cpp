@@ -396,6 +396,7 @@ TEST_F(MainWindowTest, NewSiteEmptiesTheWindowSide) {
     w->AddNewPage();
     Find<kw::ListBox>(*w, "PageList")->SetItemIndex(0);
     w->SiteFileName = "garden.weftorasite";
+    w->SetStatusText("garden.weftorasite loaded");
     w->NewSite();
     EXPECT_TRUE(w->Site.Pages.empty());
     EXPECT_EQ(Find<kw::ListBox>(*w, "PageList")->Count(), 0);
@@ -403,6 +404,7 @@ TEST_F(MainWindowTest, NewSiteEmptiesTheWindowSide) {
     EXPECT_EQ(w->SiteFileName, "");
     EXPECT_EQ(w->CodeAreaText(), "");
     EXPECT_EQ(w->TopBarCaption(), "");
+    EXPECT_EQ(w->StatusText(), "");
 }
 
 TEST_F(MainWindowTest, PageListItemsAreDrawnInHighlightWithAFrameWhenFocused) {

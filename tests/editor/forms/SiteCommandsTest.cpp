@@ -166,12 +166,13 @@ TEST_F(SiteCommandsTest, OpenReportsAFileThatCannotBeOpenedAndDoesNotTakeItsName
     const std::string folder = dir.File("folder.weftorasite");
     Pages({"Old"});
     w->SiteFileName = "old.weftorasite";
-    w->SetStatusText("before");
+    w->SetStatusText("old.weftorasite loaded");
     prompts.QueueFile(true, folder);
     Run("mFileOpen");
     EXPECT_EQ(prompts.Messages(), std::vector<std::string>{"Cannot open file \"" + folder + "\""});
     EXPECT_EQ(w->SiteFileName, "");
-    EXPECT_EQ(w->StatusText(), "before");
+    // The old site is gone, and so is the text that named it.
+    EXPECT_EQ(w->StatusText(), "");
     EXPECT_EQ(w->Site.Title, "Untitled Site");
     EXPECT_TRUE(w->Site.Pages.empty());
 
@@ -186,6 +187,7 @@ TEST_F(SiteCommandsTest, AReadErrorIsShownAndLeavesTheSiteResetWithoutAName) {
     const std::string broken = "/proc/self/mem";
     Pages({"Old"});
     w->SiteFileName = "old.weftorasite";
+    w->SetStatusText("old.weftorasite loaded");
     prompts.QueueFile(true, broken);
     QTimer::singleShot(0, [this] { Run("mFileOpen"); });
     QTest::qWait(20);
@@ -194,7 +196,7 @@ TEST_F(SiteCommandsTest, AReadErrorIsShownAndLeavesTheSiteResetWithoutAName) {
     EXPECT_TRUE(w->Site.Pages.empty());
     EXPECT_EQ(list->Count(), 0);
     EXPECT_EQ(w->SiteFileName, "");
-    EXPECT_EQ(w->StatusText().find("loaded"), std::string::npos);
+    EXPECT_EQ(w->StatusText(), "");
 }
 
 TEST_F(SiteCommandsTest, SaveAsAsksForANameThenSaveWritesWithoutAsking) {
