@@ -4,6 +4,7 @@
 #include "catalogue/ExtrasCatalogue.h"
 #include "store/DataStorageUnit.h"
 
+#include <algorithm>
 #include <string_view>
 
 const char* const SettingsFileName = "config.txt";
@@ -39,6 +40,48 @@ TWindowSettings ReadWindowSettings(const TKrnDataStorage& config) {
     s.Maximized = config.GetValue("WindowMaximized", "No") == "Yes";
     s.TitlePrefix = config.GetValue("TitlePrefix");
     return s;
+}
+
+TWindowSettings FitWindowBounds(TWindowSettings settings, const std::vector<TScreenArea>& screens) {
+    if (screens.empty())
+        return settings;
+    // 64-bit throughout: a left edge near the 32-bit limit plus a width
+    // would overflow.
+    std::int64_t left = screens.front().Left, top = screens.front().Top;
+    std::int64_t right = left + screens.front().Width, bottom = top + screens.front().Height;
+    for (const TScreenArea& area : screens) {
+        left = std::min<std::int64_t>(left, area.Left);
+        top = std::min<std::int64_t>(top, area.Top);
+        right = std::max<std::int64_t>(right, std::int64_t{area.Left} + area.Width);
+        bottom = std::max<std::int64_t>(bottom, std::int64_t{area.Top} + area.Height);
+    }
+    settings.Width =
+        static_cast<std::int32_t>(std::min<std::int64_t>(settings.Width, right - left));
+    settings.Height =
+        static_cast<std::int32_t>(std::min<std::int64_t>(settings.Height, bottom - top));
+
+    // A window narrower than a pixel still takes one: the platform gives it
+    // its minimum size.
+    const std::int64_t width = std::max(settings.Width, 1), height = std::max(settings.Height, 1);
+    const auto overlaps = [&](const TScreenArea& area) {
+        return settings.Left < std::int64_t{area.Left} + area.Width &&
+               area.Left < settings.Left + width &&
+               settings.Top < std::int64_t{area.Top} + area.Height &&
+               area.Top < settings.Top + height;
+    };
+    if (std::any_of(screens.begin(), screens.end(), overlaps))
+        return settings;
+    // Onto the primary screen, as near as it fits; a window wider or taller
+    // than that screen keeps its left or top edge on the screen's.
+    const TScreenArea& primary = screens.front();
+    const auto onto = [](std::int64_t start, std::int64_t length, std::int64_t areaStart,
+                         std::int64_t areaLength) {
+        return static_cast<std::int32_t>(
+            std::max(areaStart, std::min(start, areaStart + areaLength - length)));
+    };
+    settings.Left = onto(settings.Left, width, primary.Left, primary.Width);
+    settings.Top = onto(settings.Top, height, primary.Top, primary.Height);
+    return settings;
 }
 
 void WriteWindowSettings(TKrnDataStorage& config, const TWindowState& state) {

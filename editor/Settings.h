@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TKrnDataStorage;
 
@@ -25,6 +26,22 @@ struct TWindowSettings {
 // TitlePrefix from the root. A missing key, or a bound that is not an optional
 // sign followed by digits within the 32-bit signed range, gives the default.
 TWindowSettings ReadWindowSettings(const TKrnDataStorage& config);
+
+// One screen's area free for windows, in desktop coordinates.
+struct TScreenArea {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// The bounds start-up applies, for a desktop of `screens` (the primary one
+// first). Bounds that can be shown stay as written, also when part of the
+// window lies off every screen. A width or height beyond the desktop (the
+// rectangle around all screens) is cut to it; a window that would show on no
+// screen at all is moved the shortest way onto the primary one. Without
+// screens the bounds stay as they are.
+TWindowSettings FitWindowBounds(TWindowSettings settings, const std::vector<TScreenArea>& screens);
 
 // What shut-down writes: the normal bounds, even when maximised.
 struct TWindowState {

@@ -21,8 +21,9 @@
 #include "ui_TMain.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
-#include <QWindowStateChangeEvent>
+#include <QScreen>
 #include <functional>
 #include <utility>
 
@@ -122,8 +123,30 @@ void TMain::FormDestroy() {
     Config.reset();
 }
 
+namespace {
+
+// The desktop as the settings rule sees it: each screen's free area, the
+// primary one first.
+std::vector<TScreenArea> DesktopAreas() {
+    std::vector<TScreenArea> areas;
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        screens.removeAll(primary);
+        screens.prepend(primary);
+    }
+    for (const QScreen* screen : std::as_const(screens)) {
+        const QRect r = screen->availableGeometry();
+        areas.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    return areas;
+}
+
+} // namespace
+
 void TMain::LoadSettings() {
-    const TWindowSettings s = ReadWindowSettings(*Config);
+    // Bounds no desktop can show would make the platform allocate a window
+    // of that size, or put it where nobody can reach it.
+    const TWindowSettings s = FitWindowBounds(ReadWindowSettings(*Config), DesktopAreas());
     move(s.Left, s.Top);
     resize(s.Width, s.Height);
     normalBounds_ = QRect(s.Left, s.Top, s.Width, s.Height);

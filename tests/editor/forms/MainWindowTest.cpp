@@ -7,12 +7,14 @@
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -181,6 +183,46 @@ TEST_F(MainWindowTest, ClosingWhileMaximisedWritesNormalBounds) {
     std::string expected = kSixKeys;
     expected.replace(expected.find("\"No\""), 4, "\"Yes\"");
     EXPECT_EQ(dir.Read("config.txt"), expected);
+}
+
+TEST_F(MainWindowTest, BoundsNoDesktopCanShowAreFittedIntoIt) {
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(desktop.width(), 100000);
+    struct Row {
+        const char* name;
+        QRect written;
+        QRect applied;
+    } rows[] = {
+        {"ordinary", QRect(50, 60, 500, 300), QRect(50, 60, 500, 300)},
+        {"partly off the desktop", QRect(desktop.right() - 100, -50, 500, 300),
+         QRect(desktop.right() - 100, -50, 500, 300)},
+        {"far too large", QRect(desktop.x(), desktop.y(), 100000, 100000), desktop},
+        {"far too large and far off", QRect(-50000, 20, 100000, 100000), desktop},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dir.Write("config.txt", "Sub;#root# \"\";\r\n"
+                                "WindowLeft \"" +
+                                    std::to_string(row.written.x()) +
+                                    "\";\r\n"
+                                    "WindowTop \"" +
+                                    std::to_string(row.written.y()) +
+                                    "\";\r\n"
+                                    "WindowWidth \"" +
+                                    std::to_string(row.written.width()) +
+                                    "\";\r\n"
+                                    "WindowHeight \"" +
+                                    std::to_string(row.written.height()) +
+                                    "\";\r\n"
+                                    "End\r\n");
+        auto w = Start();
+        EXPECT_EQ(Bounds(*w), row.applied);
+        w.reset();
+        // What was applied is what the next start reads.
+        EXPECT_NE(dir.Read("config.txt")
+                      .find("WindowWidth \"" + std::to_string(row.applied.width()) + "\""),
+                  std::string::npos);
+    }
 }
 
 TEST_F(MainWindowTest, UnwritableSettingsAreLostSilently) {
