@@ -20,3 +20,27 @@ function(kw_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
 endfunction()
+
+# kw_add_x_test(NAME SOURCES... LIBS ... [WM])
+# Builds one GoogleTest program for the GUI test main and registers it as one
+# CTest entry run on an X display of its own (tests/support/run-on-x.sh),
+# with openbox as window manager when WM is given. Such a test sees what a
+# real window system does with the windows, which the offscreen platform
+# cannot show; it is skipped with a message where Xvfb or openbox is missing.
+function(kw_add_x_test name)
+  cmake_parse_arguments(KX "WM" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET ${name})
+    add_executable(${name} ${KX_SOURCES})
+    target_link_libraries(${name} PRIVATE kw_build_flags ${KX_LIBS} GTest::gtest Qt6::Test)
+  endif()
+  set(entry ${name})
+  set(wm "")
+  if(KX_WM)
+    set(entry ${name}_wm)
+    set(wm --wm)
+  endif()
+  add_test(NAME ${entry}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-on-x.sh ${wm} $<TARGET_FILE:${name}>
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${entry} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endfunction()

@@ -8,6 +8,7 @@
 #include "platform/Prompts.h"
 #include "platform/qt/ErrorReport.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui_TExtrasBox.h"
 
 #include <QCheckBox>
@@ -33,6 +34,7 @@ constexpr QSize kDesignSize(528, 300);
 TExtrasBox::TExtrasBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TExtrasBox>()) {
     ExtrasBox = this;
     ui->setupUi(this);
+    kw::CentreWhenShown(*this, kw::CentreOn::Owner);
     ui->OptionsBox->installEventFilter(this);
     connect(ui->ExtrasList, &QListWidget::itemSelectionChanged, this,
             [this] { ExtrasListClick(); });

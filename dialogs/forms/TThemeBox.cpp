@@ -7,6 +7,7 @@
 #include "platform/Prompts.h"
 #include "platform/qt/ErrorReport.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui_TThemeBox.h"
 
 #include <QBuffer>
@@ -77,6 +78,7 @@ TThemeBox::TThemeBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ThemeBox = this;
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    kw::CentreWhenShown(*this, kw::CentreOn::Owner);
     ui->ThemeList->OnSelectionChange = [this](bool user) { ThemeListSelectionChange(user); };
     connect(ui->btOk, &QPushButton::clicked, this, [this] { btOkClick(); });
     connect(ui->btCancel, &QPushButton::clicked, this, [this] { btCancelClick(); });

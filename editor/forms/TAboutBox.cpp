@@ -3,6 +3,7 @@
 
 #include "editor/SiteModel.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui_TAboutBox.h"
 
 #include <QBitmap>
@@ -22,6 +23,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     AboutBox = this;
     ui->setupUi(this);
     setFixedSize(size());
+    kw::CentreWhenShown(*this, kw::CentreOn::Owner);
 
     // Drawn transparent: the colour of the logo's bottom-left pixel is left
     // out wherever it appears.

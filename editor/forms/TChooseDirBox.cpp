@@ -3,12 +3,14 @@
 
 #include "editor/forms/Anchors.h"
 #include "editor/forms/PageListDelegate.h"
+#include "editor/forms/TMain.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
 #include "platform/qt/ErrorReport.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/StandardFolders.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui_TChooseDirBox.h"
 
 #include <QApplication>
@@ -57,6 +59,7 @@ TChooseDirBox::TChooseDirBox(QWidget* parent)
     ChooseDirBox = this;
     ui->setupUi(this);
     resize(kDesignedClient);
+    kw::CentreWhenShown(*this, kw::CentreOn::Owner);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     ui->Drive->setFont(fixed);
@@ -204,7 +207,8 @@ bool TChooseDirBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ChooseDirectory(const std::string& initial, std::string& dir) {
-    TChooseDirBox box(QApplication::activeWindow());
+    // Centred over the main window, whichever window is active.
+    TChooseDirBox box(Main ? Main : QApplication::activeWindow());
     box.Start(initial);
     const bool ok = kw::ExecModal(box) == QDialog::Accepted;
     dir = ok ? box.CurrentDir() : initial;

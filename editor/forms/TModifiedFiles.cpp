@@ -4,10 +4,8 @@
 #include "editor/forms/Anchors.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui_TModifiedFiles.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 TModifiedFiles* ModifiedFiles = nullptr;
 
@@ -22,6 +20,8 @@ TModifiedFiles::TModifiedFiles(QWidget* parent)
     ModifiedFiles = this;
     ui->setupUi(this);
     resize(kDesignedClient);
+    // Centred on the desktop rather than over the main window.
+    kw::CentreWhenShown(*this, kw::CentreOn::Desktop);
     QFont fixed = ui->Files->font();
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
@@ -44,13 +44,9 @@ QPlainTextEdit& TModifiedFiles::Files() const {
 
 void TModifiedFiles::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Centred on the desktop rather than over the main window.
-    if (const QScreen* screen =
-            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Appending the names leaves the list scrolled to its end; the first
+    // page's file is the one to see first.
+    ui->Files->moveCursor(QTextCursor::Start);
 }
 
 void ShowModifiedFiles(QWidget* parent, const std::vector<std::string>& files) {

@@ -3,12 +3,14 @@
 
 #include "installer/Package.h"
 #include "installer/SetupPrompts.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -65,6 +67,12 @@ void paint_progress(QPainter& dc) {
     fill_rect_lines(dc, 32, 52, 32 + static_cast<int>(std::min<uint32_t>(bar, inside)), 58);
 }
 
+void place_button() {
+    if (install_button)
+        install_button->setGeometry(main_window->width() / 2 - 60, main_window->height() - 35, 120,
+                                    25);
+}
+
 class MainWin : public QWidget {
 public:
     MainWin() {
@@ -94,6 +102,11 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         QCoreApplication::quit();
+    }
+    // The client area changes once the window manager has framed the window.
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        place_button();
     }
 };
 
@@ -143,18 +156,22 @@ void create_main_window() {
     install_complete = 0;
     auto* window = new MainWin;
     main_window = window;
+    // The fixed size is the outer one, frame included, and so is the
+    // centring; both are done again once the window manager has framed the
+    // window and its frame is known.
+    kw::PlaceWhenShown(*window, [window](const QMargins& frame) {
+        window->setFixedSize(kOuterWidth - frame.left() - frame.right(),
+                             kOuterHeight - frame.top() - frame.bottom());
+        kw::MoveFrame(
+            *window,
+            kw::CentredFramePosition({kOuterWidth, kOuterHeight}, window->screen()->geometry()),
+            frame);
+    });
     window->show();
-    // The fixed size is the outer one: leave room for the frame, once the
-    // platform tells its size.
-    const QSize frame = window->frameGeometry().size() - window->size();
-    window->setFixedSize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
-    const QRect desktop = window->screen()->geometry();
-    window->move(desktop.x() + desktop.width() / 2 - kOuterWidth / 2,
-                 desktop.y() + desktop.height() / 2 - kOuterHeight / 2);
 
     install_button = new QPushButton(QStringLiteral("Install"), window);
     install_button->setObjectName(QStringLiteral("install_button"));
-    install_button->setGeometry(window->width() / 2 - 60, window->height() - 35, 120, 25);
+    place_button();
     install_button->show();
     QObject::connect(install_button, &QPushButton::clicked, [] { install_button_click(); });
 }

@@ -89,6 +89,8 @@ TEST_F(WindowTest, WindowShapeAndButton) {
     Open(Body("Product 1.0", "inst", ""), 0);
     carvello::create_main_window();
     QWidget* w = carvello::main_window;
+    // Sized and centred by its frame once it has been framed.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Kestrune Carvello"));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
