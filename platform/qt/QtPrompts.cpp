@@ -2,6 +2,7 @@
 #include "platform/qt/QtPrompts.h"
 
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <algorithm>
 #include <limits>
 
 namespace kw {
@@ -81,6 +83,12 @@ bool QtPrompts::InputQuery(const std::string& caption, const std::string& prompt
     if (auto* line = dialog.findChild<QLineEdit*>())
         line->setMaxLength(std::numeric_limits<int>::max());
     dialog.setTextValue(ToQt(value));
+    // As wide as the window that asks, so that a long text such as a site's
+    // bottom line can be read while it is edited.
+    if (const QWidget* owner = dialog.parentWidget())
+        dialog.resize(std::max(dialog.sizeHint().width(), owner->window()->width()),
+                      dialog.sizeHint().height());
+    CentreWhenShown(dialog, CentreOn::Owner);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = FromQt(dialog.textValue());

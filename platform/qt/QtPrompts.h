@@ -14,7 +14,8 @@ public:
     // Yes and No, Yes the default; the question icon only when asked for.
     // Only an answer of No gives false.
     bool AskYesNo(const std::string& caption, const std::string& text, bool questionIcon) override;
-    // One line of text filled with `value`, with OK and Cancel.
+    // One line of text filled with `value`, with OK and Cancel, as wide as
+    // the window that asks.
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
     // Resizable file dialogs in detail view, starting from `fileName`. The

@@ -388,6 +388,33 @@ TEST(QtPrompts, TextsWithMarkupShowAsWritten) {
     EXPECT_TRUE(shown == expected);
 }
 
+TEST(QtPrompts, InputBoxIsAsWideAsTheWindowThatAsks) {
+    QWidget owner;
+    owner.resize(900, 300);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    int width = 0, lineWidth = 0;
+    QString shown;
+    WhenModal([&](QWidget* w) {
+        width = w->width();
+        QLineEdit* line = w->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        lineWidth = line->width();
+        shown = line->text();
+        line->setText(QStringLiteral("typed, then cancelled"));
+        w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    const std::string bottomLine = "Made by hand, " + std::string(150, 'x') + " [b]2 pages[/b]";
+    kw::QtPrompts prompts;
+    // Cancel gives back the initial text.
+    EXPECT_EQ(prompts.InputBox("Set bottom line...", "Enter new site bottom line", bottomLine),
+              bottomLine);
+    EXPECT_EQ(shown, kw::ToQt(bottomLine));
+    EXPECT_EQ(width, 900);
+    EXPECT_GT(lineWidth, 800);
+}
+
 TEST(StandardFolders, DocumentsFolderIsAnExistingNativeFolder) {
     const std::string docs = kw::DocumentsFolder();
     ASSERT_FALSE(docs.empty());
