@@ -1,8 +1,10 @@
 // Owner-drawn list items.
 #include "editor/forms/PageListDelegate.h"
 
-TPageListDelegate::TPageListDelegate(int itemHeight, DrawItem draw, QObject* parent)
-    : QAbstractItemDelegate(parent), itemHeight_(itemHeight), draw_(std::move(draw)) {}
+TPageListDelegate::TPageListDelegate(int itemHeight, DrawItem draw, QObject* parent,
+                                     MeasureItem measure)
+    : QAbstractItemDelegate(parent), itemHeight_(itemHeight), draw_(std::move(draw)),
+      measure_(std::move(measure)) {}
 
 void TPageListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
@@ -11,8 +13,9 @@ void TPageListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-QSize TPageListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(option.rect.width(), itemHeight_);
+QSize TPageListDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    return QSize(measure_ ? measure_(index.row()) : option.rect.width(), itemHeight_);
 }
 
 void DrawListItem(QPainter& canvas, const QWidget& list, const QRect& rect, QStyle::State state,

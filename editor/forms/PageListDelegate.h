@@ -13,7 +13,12 @@ public:
     using DrawItem =
         std::function<void(QPainter& canvas, int index, const QRect& rect, QStyle::State state)>;
 
-    TPageListDelegate(int itemHeight, DrawItem draw, QObject* parent = nullptr);
+    // The width item `index` needs, from the left edge of the list.
+    using MeasureItem = std::function<int(int index)>;
+
+    // Without `measure` every item is as wide as the list shows it.
+    TPageListDelegate(int itemHeight, DrawItem draw, QObject* parent = nullptr,
+                      MeasureItem measure = {});
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -22,6 +27,7 @@ public:
 private:
     int itemHeight_;
     DrawItem draw_;
+    MeasureItem measure_;
 };
 
 // Draws one owner-drawn list item in the list's colours: the highlight when

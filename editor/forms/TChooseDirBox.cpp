@@ -76,12 +76,18 @@ TChooseDirBox::TChooseDirBox(QWidget* parent)
     ui->Drive->view()->setMinimumWidth(ui->Drive->view()->sizeHintForColumn(0) + 24);
     ui->Drive->setCurrentIndex(0);
 
+    // Each entry as wide as its text, so that the list scrolls sideways only
+    // when a name is wider than the list.
     ui->DList->setItemDelegate(new TPageListDelegate(
         kItemHeight,
         [this](QPainter& canvas, int index, const QRect& rect, QStyle::State state) {
             DListDrawItem(canvas, index, rect, state);
         },
-        ui->DList));
+        ui->DList,
+        [this](int index) {
+            const ShownEntry entry = EntryAt(index);
+            return entry.x + QFontMetrics(entry.font).horizontalAdvance(entry.text);
+        }));
     ui->DList->viewport()->installEventFilter(this);
 
     connect(ui->Drive, &QComboBox::activated, this, [this](int index) { DriveChange(index); });
@@ -185,17 +191,27 @@ void TChooseDirBox::DriveChange(int index) {
     }
 }
 
-void TChooseDirBox::DListDrawItem(QPainter& canvas, int index, const QRect& rect,
-                                  QStyle::State state) const {
+TChooseDirBox::ShownEntry TChooseDirBox::EntryAt(int index) const {
+    ShownEntry entry{{}, ui->DList->font(), 10};
     const QListWidgetItem* item = ui->DList->item(index);
     if (!item)
+        return entry;
+    if (item->data(Qt::UserRole).toByteArray() == "..") {
+        entry.text = QStringLiteral("Parent directory");
+        entry.font.setItalic(true);
+        entry.x = 5;
+    } else {
+        entry.text = item->text();
+    }
+    return entry;
+}
+
+void TChooseDirBox::DListDrawItem(QPainter& canvas, int index, const QRect& rect,
+                                  QStyle::State state) const {
+    if (!ui->DList->item(index))
         return;
-    const bool parent = item->data(Qt::UserRole).toByteArray() == "..";
-    QFont textFont = ui->DList->font();
-    textFont.setItalic(parent);
-    DrawListItem(canvas, *ui->DList, rect, state,
-                 parent ? QStringLiteral("Parent directory") : item->text(), textFont,
-                 parent ? 5 : 10);
+    const ShownEntry entry = EntryAt(index);
+    DrawListItem(canvas, *ui->DList, rect, state, entry.text, entry.font, entry.x);
 }
 
 bool TChooseDirBox::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,8 @@
 #include "editor/DirectoryChooser.h"
 
 #include <QDialog>
+#include <QFont>
+#include <QString>
 #include <QStyle>
 #include <memory>
 #include <string>
@@ -55,6 +57,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What an entry of the list shows: its text, in its font, from x.
+    struct ShownEntry {
+        QString text;
+        QFont font;
+        int x;
+    };
+    ShownEntry EntryAt(int index) const;
     void ShowChooser();
 
     std::unique_ptr<Ui::TChooseDirBox> ui;

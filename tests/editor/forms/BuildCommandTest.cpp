@@ -202,6 +202,35 @@ TEST_F(ChooseDirBoxTest, AFolderTooLargeForMemoryIsShownAndTheDialogStays) {
     EXPECT_TRUE(box.isVisible());
 }
 
+TEST_F(ChooseDirBoxTest, TheListScrollsSidewaysOnlyForANameWiderThanIt) {
+    struct Row {
+        const char* name;
+        int folders;
+        std::string longName; // one more folder with this name, when given
+        bool sideways;
+    } rows[] = {
+        {"a few short names", 3, "", false},
+        {"short names, more than fit", 60, "", false},
+        {"one name wider than the list", 60, std::string(120, 'w'), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = dir.path() / row.name;
+        for (int i = 0; i < row.folders; ++i)
+            fs::create_directories(folder / ("d" + std::to_string(100 + i)));
+        if (!row.longName.empty())
+            fs::create_directories(folder / row.longName);
+        TChooseDirBox box;
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        box.SetDirectory(Slashed(folder));
+        auto* list = Find<QListWidget>(box, "DList");
+        QTest::qWait(20);
+        EXPECT_EQ(list->verticalScrollBar()->isVisible(), row.folders > 20);
+        EXPECT_EQ(list->horizontalScrollBar()->isVisible(), row.sideways);
+    }
+}
+
 TEST_F(ChooseDirBoxTest, NewDirectoryButton) {
     dir.Write("Sites/old/x", "");
     const std::string sites = Slashed(dir.path() / "Sites");
@@ -350,6 +379,27 @@ TEST(ModifiedFiles, ListsTheNamesOrSaysNothingChangedInItalics) {
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(ModifiedFiles, nullptr);
     }
+}
+
+TEST(ModifiedFiles, ALongListOpensAtItsTop) {
+    Names files{"index.html"};
+    for (int i = 0; i < 80; ++i)
+        files.push_back("page" + std::to_string(1000 + i) + ".html");
+    files.push_back("page" + std::string(80, '7') + ".html");
+    int top = -1, left = -1, firstShown = -1;
+    kw::ScopedModalHandler handler([&](QDialog& dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(20);
+        auto* list = Find<QPlainTextEdit>(dialog, "Files");
+        top = list->verticalScrollBar()->value();
+        left = list->horizontalScrollBar()->value();
+        firstShown = list->cursorForPosition(QPoint(2, 2)).blockNumber();
+        return int(QDialog::Accepted);
+    });
+    ShowModifiedFiles(nullptr, files);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(firstShown, 0);
 }
 
 namespace {
