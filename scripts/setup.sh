@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev
   libbenchmark-dev libbz2-dev bzip2 qt6-base-dev qt6-image-formats-plugins
-  libgl-dev xvfb xauth)
+  libgl-dev libxcb1-dev xvfb xauth openbox x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' \
