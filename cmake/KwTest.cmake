@@ -42,5 +42,8 @@ function(kw_add_x_test name)
   add_test(NAME ${entry}
     COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-on-x.sh ${wm} $<TARGET_FILE:${name}>
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${entry} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(${entry} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+    # One X server at a time: two starting together have been seen to lose
+    # each other's display.
+    RESOURCE_LOCK x_display)
 endfunction()

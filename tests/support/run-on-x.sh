@@ -46,6 +46,11 @@ done
 export DISPLAY=:$(head -n 1 "$work/display")
 
 if [[ $wm == openbox ]]; then
+  # The display number can come before the server takes connections.
+  for _ in $(seq 50); do
+    xprop -root >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
   # The window manager is ready once it has announced itself on the root.
