@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when any is missing, then
-# configures and builds the project into build/.
+# configures and builds the project into build/. With --packages-only it
+# stops after installing (scripts/sanitize.sh builds elsewhere).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev
   libbenchmark-dev libbz2-dev bzip2 qt6-base-dev qt6-image-formats-plugins
-  libgl-dev libxcb1-dev xvfb xauth openbox x11-utils)
+  libgl-dev libxcb1-dev xvfb xauth openbox x11-utils
+  clang libclang-rt-dev llvm) # the sanitizer run: compiler, runtimes, symbolizer
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' \
@@ -19,6 +21,8 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
+
+if [[ ${1:-} == --packages-only ]]; then exit 0; fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --parallel "$(nproc)"
