@@ -21,14 +21,17 @@ std::filesystem::path root;
 
 constexpr size_t kMaxFolders = 4;
 
-// The site file keeps an extra's values under the option names; lookups trim
-// the name asked for and the first entry of a name wins, so only names that
-// are their own trimmed form and differ from each other find their values.
+// The site file keeps an extra's values under the option names, trimmed as
+// every store key is (a name that trims to nothing becomes "#noname#"), and
+// the first entry of a name wins; so only names that differ once trimmed
+// find their own values.
 bool NamesFindTheirValues(const TExtra& extra) {
     std::set<std::string_view> seen;
-    for (const TExtraOption& option : extra.Options)
-        if (TrimText(option.Name) != option.Name || !seen.insert(option.Name).second)
+    for (const TExtraOption& option : extra.Options) {
+        std::string_view key = TrimText(option.Name);
+        if (!seen.insert(key.empty() ? std::string_view("#noname#") : key).second)
             return false;
+    }
     return true;
 }
 
