@@ -22,14 +22,15 @@ std::filesystem::path root;
 constexpr size_t kMaxFolders = 4;
 
 // The site file keeps an extra's values under the option names, trimmed as
-// every store key is (a name that trims to nothing becomes "#noname#"), and
-// the first entry of a name wins; so only names that differ once trimmed
-// find their own values.
+// every store key is, and the first entry of a name wins; a name that trims
+// to nothing is filed as "#noname#", which a lookup of it never finds. So
+// only names that keep something once trimmed and differ from each other
+// then find their own values.
 bool NamesFindTheirValues(const TExtra& extra) {
     std::set<std::string_view> seen;
     for (const TExtraOption& option : extra.Options) {
-        std::string_view key = TrimText(option.Name);
-        if (!seen.insert(key.empty() ? std::string_view("#noname#") : key).second)
+        const std::string_view key = TrimText(option.Name);
+        if (key.empty() || !seen.insert(key).second)
             return false;
     }
     return true;
