@@ -1,7 +1,6 @@
 // Shared helpers of the fuzz targets.
 #include "fuzz/FuzzSupport.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -28,24 +27,8 @@ void Fail(const std::string& what) {
 
 namespace {
 
-bool SurvivesAtLineStart(std::string_view name) {
-    if (name.empty())
-        return false;
-    const unsigned char first = static_cast<unsigned char>(name.front());
-    return first > 32 || first == '\t' || first == '\n' || first == '\r' || first == '\x1b' ||
-           first == ' ';
-}
-
-bool NameSurvives(const TKrnDataEntry& e) {
-    return e.HasChildren() || SurvivesAtLineStart(e.Name);
-}
-
-// A childless entry's line whose name the reader trims away entirely starts
-// at the value's quote, which the reader then takes for the name.
-bool ValueSurvives(const TKrnDataEntry& e) {
-    return e.HasChildren() || std::any_of(e.Name.begin(), e.Name.end(), [](char c) {
-               return SurvivesAtLineStart(std::string_view(&c, 1));
-           });
+bool Survives(const TKrnDataEntry& e) {
+    return e.HasChildren() || !e.Name.empty();
 }
 
 // Calls `visit` on every entry of the subtree in text order until it
@@ -75,9 +58,7 @@ bool SameTree(const TKrnDataEntry& a, const TKrnDataEntry& b, bool onlyNamesThat
     for (;;) {
         if (x->HasChildren() != y->HasChildren())
             return false;
-        if (x->Value != y->Value && (!onlyNamesThatSurvive || ValueSurvives(*x)))
-            return false;
-        if (x->Name != y->Name && (!onlyNamesThatSurvive || NameSurvives(*x)))
+        if ((x->Name != y->Name || x->Value != y->Value) && (!onlyNamesThatSurvive || Survives(*x)))
             return false;
         if (x->FirstChild) {
             x = x->FirstChild;
@@ -103,12 +84,7 @@ bool SameTree(const TKrnDataEntry& a, const TKrnDataEntry& b, bool onlyNamesThat
 }
 
 bool CanRoundTrip(const TKrnDataEntry& top) {
-    return EveryEntry(top, [](const TKrnDataEntry& e) { return NameSurvives(e); });
-}
-
-bool HasLeadingCtrlZName(const TKrnDataEntry& top) {
-    return !EveryEntry(
-        top, [](const TKrnDataEntry& e) { return e.HasChildren() || !e.Name.starts_with('\x1a'); });
+    return EveryEntry(top, Survives);
 }
 
 namespace {

@@ -20,22 +20,16 @@ inline void Check(bool ok, const std::string& what) {
 }
 
 // Same names, values and shape, compared without recursion. With
-// `onlyNamesThatSurvive`, the names of entries that cannot round-trip (see
-// below) are not compared, nor their values when nothing of the name is left
-// once the reader has trimmed it.
+// `onlyNamesThatSurvive`, the entries that cannot round-trip (see below) are
+// compared by their place alone, name and value aside.
 bool SameTree(const TKrnDataEntry& a, const TKrnDataEntry& b, bool onlyNamesThatSurvive = false);
 
 // True when saving the tree and loading the text gives the same tree back.
-// Names of entries that have children come after "Sub;" and always do. A
-// name written at the start of a line does only when it is not empty (an
-// empty one leaves the line starting with the blank, which the reader trims)
-// and its first byte is above 32 or one the writer escapes: the reader trims
-// other control bytes from the line, and a Ctrl-Z there ends the text.
+// Names of entries that have children come after "Sub;" and always do; any
+// other name stands at the start of its line, and does unless it is empty:
+// the line then starts with the blank before the value, the reader trims
+// it, and the value's quotes become the name.
 bool CanRoundTrip(const TKrnDataEntry& top);
-
-// True when a childless entry's name begins with a Ctrl-Z, which the writer
-// puts raw at a line start, so that reading the saved text stops there.
-bool HasLeadingCtrlZName(const TKrnDataEntry& top);
 
 // Makes a fresh folder below the system's temporary folder, removed at exit.
 // Call once, from LLVMFuzzerInitialize.

@@ -1,7 +1,7 @@
 // The store's text reader. Any text loads; a tree that can round-trip (see
 // CanRoundTrip) loads back the same from its own saved text, and the saved
 // text of that tree is then the same bytes again. Any other tree loads back
-// with its shape and values, only the names that cannot round-trip changed.
+// with its shape, and with every entry the same but the unnamed ones.
 #include "fuzz/FuzzSupport.h"
 #include "store/DataStorageUnit.h"
 
@@ -16,9 +16,9 @@ void CheckRoundTrip(const TKrnDataStorage& tree, TKrnDataStorage& again, const c
     const std::string text = tree.SaveToString();
     again.LoadFromString(text);
     if (!kwfuzz::CanRoundTrip(*tree.Root)) {
-        kwfuzz::Check(kwfuzz::HasLeadingCtrlZName(*tree.Root) ||
-                          kwfuzz::SameTree(*tree.Root, *again.Root, true),
-                      std::string(step) + ": the tree read back lost more than its odd names");
+        kwfuzz::Check(kwfuzz::SameTree(*tree.Root, *again.Root, true),
+                      std::string(step) +
+                          ": the tree read back lost more than its unnamed entries");
         return;
     }
     kwfuzz::Check(kwfuzz::SameTree(*tree.Root, *again.Root),
