@@ -14,12 +14,21 @@ namespace {
 
 // The directory the process started in, open for going back to it.
 int startFolder = -1;
+std::filesystem::path scratch;
+
+void RemoveScratch() {
+    std::error_code ec;
+    if (!scratch.empty())
+        std::filesystem::remove_all(scratch, ec);
+}
 
 } // namespace
 
 void Fail(const std::string& what) {
     if (startFolder >= 0 && ::fchdir(startFolder) != 0)
         std::perror("fchdir");
+    // abort() skips the exit handlers that would remove it.
+    RemoveScratch();
     std::fprintf(stderr, "\n*** fuzz check failed: %s\n", what.c_str());
     std::fflush(stderr);
     std::abort();
@@ -86,18 +95,6 @@ bool SameTree(const TKrnDataEntry& a, const TKrnDataEntry& b, bool onlyNamesThat
 bool CanRoundTrip(const TKrnDataEntry& top) {
     return EveryEntry(top, Survives);
 }
-
-namespace {
-
-std::filesystem::path scratch;
-
-void RemoveScratch() {
-    std::error_code ec;
-    if (!scratch.empty())
-        std::filesystem::remove_all(scratch, ec);
-}
-
-} // namespace
 
 const std::filesystem::path& MakeScratchFolder(std::string_view name) {
     std::string pattern =
