@@ -4,6 +4,7 @@
 // every piece of text at least the 4.5:1 contrast against what lies behind
 // it that WCAG AA asks of body text; links under the pointer and the narrow
 // screen layout included.
+#include "InDataFolder.h"
 #include "PageColours.h"
 #include "catalogue/ExtrasCatalogue.h"
 #include "dialogs/ThemeScan.h"
@@ -31,22 +32,7 @@ namespace {
 
 constexpr double kLeastContrast = 4.5;
 
-class ShippedColours : public ::testing::Test {
-protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        fs::current_path(KW_DATA_DIR);
-        kw::SetCurrentPrompts(&prompts_);
-    }
-    void TearDown() override {
-        kw::SetCurrentPrompts(nullptr);
-        fs::current_path(old_);
-    }
-    kw::ScriptedPrompts prompts_;
-
-private:
-    fs::path old_;
-};
+class ShippedColours : public InDataFolder {};
 
 // The extras a site is built with in one combination.
 struct ExtrasChoice {

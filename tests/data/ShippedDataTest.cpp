@@ -4,6 +4,7 @@
 // builds without a warning, the help pages link only to each other, and what
 // the help says of the menus, the markup, the placeholders and the sample
 // sites matches the program and the shipped files.
+#include "InDataFolder.h"
 #include "catalogue/ExtrasCatalogue.h"
 #include "dialogs/ThemeScan.h"
 #include "editor/Markup.h"
@@ -36,20 +37,8 @@ const char* const Placeholders[] = {
     "%%NEXT%%",          "%%EXTRAS_HEADSTART%%", "%%EXTRAS_HEADEND%%", "%%EXTRAS_BODYSTART%%",
     "%%EXTRAS_BODYEND%%"};
 
-// The editor reads its data relative to the current directory, so every test
-// runs inside the shipped data folder and leaves it unchanged.
-class ShippedData : public ::testing::Test {
+class ShippedData : public InDataFolder {
 protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        fs::current_path(KW_DATA_DIR);
-        kw::SetCurrentPrompts(&prompts_);
-    }
-    void TearDown() override {
-        kw::SetCurrentPrompts(nullptr);
-        fs::current_path(old_);
-    }
-
     // The folders directly below `parent`, as the editor lists them.
     static std::vector<std::string> Folders(const std::string& parent) {
         std::vector<std::string> names;
@@ -79,11 +68,6 @@ protected:
             }
         }
     }
-
-    kw::ScriptedPrompts prompts_;
-
-private:
-    fs::path old_;
 };
 
 TEST_F(ShippedData, EveryExtraLoadsWithoutAMessageAndUsesOnlyItsOwnOptions) {
