@@ -107,7 +107,8 @@ namespace {
 // What a replacing write puts into the file: about `size` bytes, known
 // beforehand so that a rewrite in place can claim its room first, written to
 // the open file by `write`, which returns how many it wrote and throws IoError
-// when it fails.
+// when it fails. `write` gives the whole content on every call: a companion
+// file refused the target's name is followed by a rewrite in place.
 struct Content {
     std::uint64_t size;
     std::function<std::uint64_t(int fd)> write;
@@ -382,24 +383,24 @@ CopyResult CopyFileBlocks(std::string_view source, std::string_view target, std:
         return CopyResult::Copied;
 
     std::vector<char> buffer(std::max<std::size_t>(blockSize, 1));
-    const Content content{static_cast<std::uint64_t>(st.st_size), [&](int out) {
-                              std::uint64_t copied = 0;
-                              for (;;) {
-                                  ssize_t n = ::read(in, buffer.data(), buffer.size());
-                                  if (n < 0) {
-                                      if (errno == EINTR)
-                                          continue;
-                                      throw IoError(std::string(source), ErrnoText(errno));
-                                  }
-                                  if (n == 0)
-                                      return copied;
-                                  const std::string_view block(buffer.data(),
-                                                               static_cast<size_t>(n));
-                                  if (!WriteAll(out, block))
-                                      throw IoError(std::string(target), ErrnoText(errno));
-                                  copied += block.size();
-                              }
-                          }};
+    const Content content{
+        static_cast<std::uint64_t>(st.st_size), [&](int out) {
+            std::uint64_t copied = 0;
+            for (;;) {
+                ssize_t n = ::pread(in, buffer.data(), buffer.size(), static_cast<off_t>(copied));
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    throw IoError(std::string(source), ErrnoText(errno));
+                }
+                if (n == 0)
+                    return copied;
+                const std::string_view block(buffer.data(), static_cast<size_t>(n));
+                if (!WriteAll(out, block))
+                    throw IoError(std::string(target), ErrnoText(errno));
+                copied += block.size();
+            }
+        }};
     // A copied file is made again by the next build, so it does not wait for
     // the disk.
     return ReplaceFile(target, content, false) ? CopyResult::Copied : CopyResult::TargetNotCreated;

@@ -114,7 +114,10 @@ TEST(FullDisk, CopyingAFileFailsAndKeepsTheOldOne) {
 // Where the folder takes no new file (not writable, or another user's file in
 // a shared sticky folder) the file is rewritten in place; a full disk must
 // still leave it whole. Run as another user, since root may write anywhere.
-TEST(FullDisk, RewritingInPlaceClaimsItsRoomFirst) {
+// `save` writes kNew to the target as that user (0 saved, 1 IoError, 2 false);
+// "source.css" on the disk holds kNew for a copy.
+void RewriteInPlace(
+    const std::function<int(const kwtest::SmallTmpfs& disk, const std::string& target)>& save) {
     constexpr uid_t kUser = 65534, kOther = 65533;
     struct Row {
         const char* name;
@@ -140,6 +143,7 @@ TEST(FullDisk, RewritingInPlaceClaimsItsRoomFirst) {
         Put(site, kOld);
         ASSERT_EQ(::chown(site.c_str(), row.fileOwner, row.fileOwner), 0);
         ASSERT_EQ(::chmod(site.c_str(), 0666), 0);
+        Put(disk.File("source.css"), kNew);
         if (row.full)
             disk.UseUpSpace();
 
@@ -147,7 +151,7 @@ TEST(FullDisk, RewritingInPlaceClaimsItsRoomFirst) {
             if (::setgid(kUser) != 0 || ::setuid(kUser) != 0)
                 return 98;
             try {
-                return kw::WriteFileReplacing(site, kNew) ? 0 : 2;
+                return save(disk, site);
             } catch (const kw::IoError&) {
                 return 1;
             }
@@ -156,6 +160,22 @@ TEST(FullDisk, RewritingInPlaceClaimsItsRoomFirst) {
         EXPECT_EQ(Held(site), row.after);
         EXPECT_EQ(disk.Names(shared), std::vector<std::string>{"site.weftorasite"});
     }
+}
+
+TEST(FullDisk, RewritingInPlaceClaimsItsRoomFirst) {
+    RewriteInPlace([](const kwtest::SmallTmpfs&, const std::string& target) {
+        return kw::WriteFileReplacing(target, kNew) ? 0 : 2;
+    });
+}
+
+// A copy rewritten in place after the companion file was written and
+// refused its name reads the source again from its start.
+TEST(FullDisk, CopyingInPlaceClaimsItsRoomFirstAndCopiesEveryByte) {
+    RewriteInPlace([](const kwtest::SmallTmpfs& disk, const std::string& target) {
+        return kw::CopyFileBlocks(disk.File("source.css"), target, 1000) == kw::CopyResult::Copied
+                   ? 0
+                   : 2;
+    });
 }
 
 // With the signal ignored, as both programs do at start-up, the file size
