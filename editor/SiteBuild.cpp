@@ -180,10 +180,10 @@ private:
     int Window() const { return static_cast<int>(slots_.size()) - 1; }
 
     void Work() {
+        // Filled with this worker's first page: the copies may run out of
+        // memory, and an exception must end as a page's error, never leave
+        // the thread (that would end the program).
         TBuildContext context;
-        context.Site = base_.Site;
-        context.BuildDir = base_.BuildDir;
-        context.BottomLineHtml = base_.BottomLineHtml;
         std::string output;
         for (;;) {
             int index = 0;
@@ -215,6 +215,11 @@ private:
             std::vector<std::string> warnings;
             std::exception_ptr error;
             try {
+                if (!context.Site) {
+                    context.BuildDir = base_.BuildDir;
+                    context.BottomLineHtml = base_.BottomLineHtml;
+                    context.Site = base_.Site;
+                }
                 GeneratePageWith(
                     context, index, output,
                     [&warnings](const std::string& warning) { warnings.push_back(warning); },
