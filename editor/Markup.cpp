@@ -124,7 +124,7 @@ private:
     void Warn(const std::string& text) const;
     // For values that do not come from the source text, which can make the
     // output grow faster than the source.
-    void AppendValue(std::string_view value);
+    void AppendValue(std::string_view value) { AppendWithinBuildLimit(out_, value); }
 
     std::string_view src_;
     const std::string& pageTitle_;
@@ -411,18 +411,18 @@ void MarkupTranslator::PopOpenTag() {
     open_.pop_back();
 }
 
-void MarkupTranslator::AppendValue(std::string_view value) {
-    if (value.size() > kBuildTextLimit || out_.size() > kBuildTextLimit - value.size())
-        throw std::length_error("translated markup too large");
-    out_ += value;
-}
-
 void MarkupTranslator::Warn(const std::string& text) const {
     if (warn_)
         warn_(text);
 }
 
 } // namespace
+
+void AppendWithinBuildLimit(std::string& out, std::string_view text) {
+    if (text.size() > kBuildTextLimit || out.size() > kBuildTextLimit - text.size())
+        throw std::length_error("build text too large");
+    out += text;
+}
 
 void AppendQuotedValue(std::string_view value, std::string& out) {
     for (char c : value) {

@@ -22,6 +22,10 @@ void AppendQuotedValue(std::string_view value, std::string& out);
 // pass it is not made; std::length_error is thrown instead.
 inline constexpr std::size_t kBuildTextLimit = std::size_t{256} << 20;
 
+// Appends `text` to `out`, or throws std::length_error, appending nothing,
+// when `out` would pass kBuildTextLimit.
+void AppendWithinBuildLimit(std::string& out, std::string_view text);
+
 // Translates one page's markup. Throws std::length_error when the result
 // would pass kBuildTextLimit. `pageTitle` is what "[title]" gives; `site`
 // supplies page links and the theme name.

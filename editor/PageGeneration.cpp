@@ -57,13 +57,6 @@ const std::string& Banner() {
 // Buffers a thread keeps from page to page, unless a page made them larger.
 constexpr std::size_t kKeptBuffer = std::size_t{16} << 20;
 
-// Appends `text` unless `out` would pass the build's text limit.
-void AppendLimited(std::string& out, std::string_view text) {
-    if (text.size() > kBuildTextLimit || out.size() > kBuildTextLimit - text.size())
-        throw std::length_error("generated text too large");
-    out += text;
-}
-
 // The size of `kept` bytes with `hits` copies of `value` put in, checked
 // against the build's text limit before anything is allocated for it.
 std::size_t GrownSize(std::size_t kept, std::size_t hits, std::size_t value) {
@@ -179,7 +172,7 @@ public:
         Pass(phHeadEnd, "%%EXTRAS_HEADEND%%", context.HeadEnd);
         Pass(phBodyStart, "%%EXTRAS_BODYSTART%%", context.BodyStart);
         Pass(phBodyEnd, "%%EXTRAS_BODYEND%%", context.BodyEnd);
-        AppendLimited(out, text_);
+        AppendWithinBuildLimit(out, text_);
     }
 
     // Lets go of buffers that one very large page left behind.
@@ -406,7 +399,7 @@ public:
             if (j != current && own != j) {
                 const int end = std::min(own, current > j ? current : count);
                 const std::size_t from = shared.offsets_[static_cast<std::size_t>(j)];
-                AppendLimited(
+                AppendWithinBuildLimit(
                     menu, std::string_view(shared.items_)
                               .substr(from, shared.offsets_[static_cast<std::size_t>(end)] - from));
                 j = end;
@@ -436,9 +429,9 @@ std::string ExtrasCode(const TBuildContext& context, std::string_view fragment) 
         if (!kw::FileExists(path))
             continue;
         std::string code = ReadTextFile(path);
-        AppendLimited(out, "<!-- Code for site extra \"");
-        AppendLimited(out, extra->Title);
-        AppendLimited(out, "\" -->\r\n\r\n");
+        AppendWithinBuildLimit(out, "<!-- Code for site extra \"");
+        AppendWithinBuildLimit(out, extra->Title);
+        AppendWithinBuildLimit(out, "\" -->\r\n\r\n");
         // Values pair with options by position; a value the site lacks leaves
         // its placeholder in place, and surplus values are ignored.
         const std::size_t count = std::min(extra->Options.size(), siteExtra.Values.size());
@@ -448,10 +441,10 @@ std::string ExtrasCode(const TBuildContext& context, std::string_view fragment) 
                        EscapeOptionValue(OptionValueText(option.Kind, siteExtra.Values[j])),
                        scratch);
         }
-        AppendLimited(out, code);
-        AppendLimited(out, "\r\n\r\n<!-- End of code for site extra \"");
-        AppendLimited(out, extra->Title);
-        AppendLimited(out, "\" -->\r\n\r\n");
+        AppendWithinBuildLimit(out, code);
+        AppendWithinBuildLimit(out, "\r\n\r\n<!-- End of code for site extra \"");
+        AppendWithinBuildLimit(out, extra->Title);
+        AppendWithinBuildLimit(out, "\" -->\r\n\r\n");
     }
     return out;
 }
@@ -506,8 +499,8 @@ void Generate(TBuildContext& context, int index, std::string& output, const Mark
         context.Next = index == last ? "Next" : PageLink(site, index + 1, "Next");
 
         std::string body = ExtrasCode(context, "beforecontent.html");
-        AppendLimited(body, TranslateMarkup(page.Code, context.PageTitle, site, warn));
-        AppendLimited(body, ExtrasCode(context, "aftercontent.html"));
+        AppendWithinBuildLimit(body, TranslateMarkup(page.Code, context.PageTitle, site, warn));
+        AppendWithinBuildLimit(body, ExtrasCode(context, "aftercontent.html"));
         context.Body = std::move(body);
 
         // Built aside first: the menu items see the previous page's menu.
@@ -532,9 +525,9 @@ void Generate(TBuildContext& context, int index, std::string& output, const Mark
         context.BodyEnd = ExtrasCode(context, "bodyend.html");
 
         Passes().Run(context, site.Theme.Template, output);
-        AppendLimited(output, kLineEnd);
-        AppendLimited(output, "</html>");
-        AppendLimited(output, kLineEnd);
+        AppendWithinBuildLimit(output, kLineEnd);
+        AppendWithinBuildLimit(output, "</html>");
+        AppendWithinBuildLimit(output, kLineEnd);
     } catch (const std::length_error&) {
         Passes().Trim();
         std::string().swap(SpareMenu());
