@@ -268,6 +268,9 @@ int open_entry_file(const std::string& path) {
 
 SetupResult extract_file_entry(uint32_t size, const std::string& path,
                                const std::function<void()>& draw_progress) {
+    // Before the entry's file is touched: running out of memory here leaves
+    // whatever stands at the path as it was.
+    std::vector<char> buffer(CHUNK_SIZE);
     int fd = open_entry_file(path);
     FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!file) {
@@ -275,7 +278,6 @@ SetupResult extract_file_entry(uint32_t size, const std::string& path,
             close(fd);
         return failure(SetupResult::CannotCreate, path);
     }
-    std::vector<char> buffer(CHUNK_SIZE);
     SetupResult result;
     bool executable = false;
     bool first = true;
