@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
 #include "store/DataStorageUnit.h"
+#include "tests/support/TemplatePlaceholders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,15 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using kw::test::kTemplatePlaceholders;
+
 const char* const Fragments[] = {"headstart.html", "headend.html",       "bodystart.html",
                                  "bodyend.html",   "beforecontent.html", "aftercontent.html"};
-
-const char* const Placeholders[] = {
-    "%%TITLE%%",         "%%PAGETITLE%%",        "%%SITETITLE%%",      "%%PAGEFILE%%",
-    "%%BODY%%",          "%%BOTTOMLINE%%",       "%%MENUITEM%%",       "%%MENUITEMURL%%",
-    "%%MENUITEMINFO%%",  "%%MENUITEMNUMBER%%",   "%%MENU%%",           "%%PREVIOUS%%",
-    "%%NEXT%%",          "%%EXTRAS_HEADSTART%%", "%%EXTRAS_HEADEND%%", "%%EXTRAS_BODYSTART%%",
-    "%%EXTRAS_BODYEND%%"};
 
 class ShippedData : public InDataFolder {
 protected:
@@ -160,8 +156,9 @@ TEST_F(ShippedData, EveryThemeIsCompleteAndUsesOnlyKnownPlaceholders) {
             static const std::regex placeholder("%%[A-Z_]*%%");
             for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end;
                  ++it) {
-                EXPECT_NE(std::find(std::begin(Placeholders), std::end(Placeholders), it->str()),
-                          std::end(Placeholders))
+                EXPECT_NE(std::find(std::begin(kTemplatePlaceholders),
+                                    std::end(kTemplatePlaceholders), it->str()),
+                          std::end(kTemplatePlaceholders))
                     << name << " holds the unknown " << it->str();
                 if (std::string(name) == "template.html")
                     found.insert(it->str());
@@ -437,7 +434,7 @@ TEST_F(ShippedData, TheHelpIndexNamesTheSampleSites) {
 // The theme help describes every placeholder a template may hold.
 TEST_F(ShippedData, TheThemeHelpDescribesEveryPlaceholder) {
     const std::string help = Read("help\\themes.html");
-    for (const char* placeholder : Placeholders)
+    for (const char* placeholder : kTemplatePlaceholders)
         EXPECT_NE(help.find(std::string("<code>") + placeholder + "</code>"), std::string::npos)
             << placeholder;
 }

@@ -15,6 +15,7 @@
 #include "platform/Prompts.h"
 #include "store/DataStorageUnit.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TemplatePlaceholders.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,14 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Names = std::vector<std::string>;
+using kw::test::kTemplatePlaceholders;
 
-const char* const kPlaceholders[] = {
-    "%%TITLE%%",         "%%PAGETITLE%%",        "%%SITETITLE%%",      "%%PAGEFILE%%",
-    "%%BODY%%",          "%%BOTTOMLINE%%",       "%%MENUITEM%%",       "%%MENUITEMURL%%",
-    "%%MENUITEMINFO%%",  "%%MENUITEMNUMBER%%",   "%%MENU%%",           "%%PREVIOUS%%",
-    "%%NEXT%%",          "%%EXTRAS_HEADSTART%%", "%%EXTRAS_HEADEND%%", "%%EXTRAS_BODYSTART%%",
-    "%%EXTRAS_BODYEND%%"};
+using Names = std::vector<std::string>;
 
 // Everything a build showed and left behind.
 struct Outcome {
@@ -170,7 +166,7 @@ TSite SiteOf(std::vector<TPage> pages, std::string pageTemplate, std::string ite
 
 std::string AllPlaceholders(const std::string& between) {
     std::string text;
-    for (const char* placeholder : kPlaceholders)
+    for (const char* placeholder : kTemplatePlaceholders)
         text += std::string(placeholder) + between;
     return text;
 }
@@ -251,7 +247,7 @@ TEST(ParallelBuild, EveryPlaceholderEverywhereCarriesOverAlike) {
     };
     // Each placeholder alone in the items: those that differ from page to
     // page must keep an item from being made once for all pages.
-    for (const char* placeholder : kPlaceholders)
+    for (const char* placeholder : kTemplatePlaceholders)
         rows.push_back({placeholder, std::string("(") + placeholder + "|%%MENUITEM%%)", "T",
                         std::string("%%MENU%%|") + placeholder});
     for (const Row& row : rows) {
@@ -284,7 +280,8 @@ TEST(ParallelBuild, RandomSmallSites) {
                                            "[i]", "[item]",     "[list]", "[/x]", "[title]",
                                            "%%",  "%%PAGEFILE", "ITEM%%", "&<",   "%%NEXT%%",
                                            "\r",  "[page=P1]",  "[[",     "]",    "%"};
-    std::vector<std::string> parts(std::begin(kPlaceholders), std::end(kPlaceholders));
+    std::vector<std::string> parts(std::begin(kTemplatePlaceholders),
+                                   std::end(kTemplatePlaceholders));
     parts.insert(parts.end(), {"x", "\r\n", "%", "%%", "MENU%%", "<a>"});
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
