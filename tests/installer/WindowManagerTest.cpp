@@ -8,7 +8,6 @@
 #include "tests/installer/PackageFixtures.h"
 #include "tests/support/TempDir.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -52,11 +51,3 @@ TEST(InstallerWindowManager, OuterSizeAndCentreAreTheFrames) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

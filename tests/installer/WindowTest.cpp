@@ -319,13 +319,3 @@ TEST_F(WindowTest, BoxesShowMarkupInTheirTextsLiterally) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // Listing the tests at build time runs this too, without CTest's
-    // environment.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
