@@ -22,6 +22,21 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
+# Node and jsdom read built pages as a browser does (tests/js). A machine
+# that has Node already (perhaps not Debian's) keeps it.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  echo "Installing: nodejs npm"
+  sudo_cmd=()
+  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq nodejs npm
+fi
+# Installed again only when the lock file changed since the last install.
+if ! cmp -s tests/js/package-lock.json tests/js/node_modules/.package-lock.json.installed; then
+  (cd tests/js && npm ci --no-audit --no-fund --loglevel=error)
+  cp tests/js/package-lock.json tests/js/node_modules/.package-lock.json.installed
+fi
+
 if [[ ${1:-} == --packages-only ]]; then exit 0; fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
