@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -115,6 +116,72 @@ TEST_F(ShippedData, EveryExtraLoadsWithoutAMessageAndUsesOnlyItsOwnOptions) {
             EXPECT_TRUE(known) << "stray file " << e.name;
         }
     }
+}
+
+// Where a position of an HTML fragment stands, as a browser's parser sees it
+// (quoted ">" inside tags aside, which the shipped fragments do not use).
+enum class HtmlPlace { Text, Tag, Comment, ScriptOrStyle };
+
+HtmlPlace PlaceIn(const std::string& html, size_t pos) {
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string folded = lower(html);
+    size_t i = 0;
+    for (;;) {
+        const size_t open = html.find('<', i);
+        if (open == std::string::npos || open >= pos)
+            return HtmlPlace::Text;
+        if (html.compare(open, 4, "<!--") == 0) {
+            const size_t end = html.find("-->", open + 4);
+            if (end == std::string::npos || end >= pos)
+                return HtmlPlace::Comment;
+            i = end + 3;
+            continue;
+        }
+        const size_t close = html.find('>', open);
+        if (close == std::string::npos || close >= pos)
+            return HtmlPlace::Tag;
+        i = close + 1;
+        for (const char* raw : {"script", "style"}) {
+            if (folded.compare(open + 1, std::strlen(raw), raw) != 0)
+                continue;
+            const size_t end = folded.find(std::string("</") + raw, i);
+            if (end == std::string::npos || end >= pos)
+                return HtmlPlace::ScriptOrStyle;
+            i = end;
+        }
+    }
+}
+
+// The extras help says a text option is safe only in HTML text, where the
+// value escaping keeps it text: inside a script a backslash, a line break or
+// "</script>" changes the code, and inside an attribute a double quote ends
+// the value. The shipped extras keep to that.
+TEST_F(ShippedData, ExtrasPutTextOptionsOnlyIntoHtmlText) {
+    LoadExtras();
+    int placed = 0;
+    for (const TExtra& extra : ExtrasCatalogue) {
+        for (const char* fragment : Fragments) {
+            const std::string path = extra.Dir + fragment;
+            if (!kw::FileExists(path))
+                continue;
+            const std::string code = Read(path);
+            for (const TExtraOption& option : extra.Options) {
+                if (option.Kind != otString)
+                    continue;
+                const std::string placeholder = "$$" + option.Name + "$$";
+                for (size_t at = code.find(placeholder); at != std::string::npos;
+                     at = code.find(placeholder, at + 1)) {
+                    ++placed;
+                    EXPECT_EQ(PlaceIn(code, at), HtmlPlace::Text) << path << " " << placeholder;
+                }
+            }
+        }
+    }
+    EXPECT_GE(placed, 2);
 }
 
 TEST_F(ShippedData, EveryThemeIsCompleteAndUsesOnlyKnownPlaceholders) {
