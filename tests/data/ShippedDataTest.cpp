@@ -455,6 +455,37 @@ TEST_F(ShippedData, TheTourUsesEveryTagTheMarkupHelpDescribes) {
         EXPECT_TRUE(described.count(tag)) << "the help does not describe [" << tag << "]";
 }
 
+// The markup help lists the tags that put their value into the page exactly
+// as written (so a value can hold HTML or a script address), and only those.
+TEST_F(ShippedData, TheMarkupHelpListsTheTagsWhoseValueGoesInUnchanged) {
+    const std::string help = Read("help\\markup.html");
+    const size_t start = help.find("<h2 id=\"values\">");
+    ASSERT_NE(start, std::string::npos) << "the markup help has no part on tag values";
+    const std::string part = help.substr(start, help.find("<h2", start + 1) - start);
+    std::set<std::string> listed;
+    static const std::regex valueTag(R"re(<code>\[([A-Za-z]+)=)re");
+    for (std::sregex_iterator it(part.begin(), part.end(), valueTag), end; it != end; ++it)
+        listed.insert((*it)[1]);
+
+    std::set<std::string> described;
+    static const std::regex code(R"re(<(code|pre)>([\s\S]*?)</\1>)re");
+    for (std::sregex_iterator it(help.begin(), help.end(), code), end; it != end; ++it)
+        for (const std::string& tag : MarkupTags((*it)[2]))
+            described.insert(tag);
+    ASSERT_GE(described.size(), 19u);
+
+    TSite site;
+    site.Pages = {{"Home", "", "1111"}};
+    const std::string value = "v\"<b onmouseover='x()'>&amp;";
+    for (const std::string& tag : described) {
+        const std::string html = TranslateMarkup("[" + tag + "=" + value + "]t[/" + tag + "]", "",
+                                                 site, [](const std::string&) {});
+        const bool unchanged = html.find(value) != std::string::npos;
+        EXPECT_EQ(listed.count(tag) == 1, unchanged)
+            << "[" << tag << "=...] gives " << html << (unchanged ? "" : "; the help lists it");
+    }
+}
+
 // Every File and Site menu command the help lists exists with the shortcut
 // the help gives it, and every command of those menus is listed.
 TEST_F(ShippedData, TheHelpNamesTheMenuCommandsWithTheirShortcuts) {
