@@ -164,8 +164,98 @@ void ReadSiteTree(const TKrnDataStorage& store, TSiteModel& model) {
         ReadExtras(*extras, site);
 }
 
+namespace {
+
+// The named character references a browser reads even without their ";",
+// also inside an attribute value unless a letter, a digit or "=" follows.
+constexpr std::string_view kReferencesWithoutSemicolon[] = {
+    "AElig",  "AMP",    "Aacute", "Acirc",  "Agrave", "Aring",  "Atilde", "Auml",   "COPY",
+    "Ccedil", "ETH",    "Eacute", "Ecirc",  "Egrave", "Euml",   "GT",     "Iacute", "Icirc",
+    "Igrave", "Iuml",   "LT",     "Ntilde", "Oacute", "Ocirc",  "Ograve", "Oslash", "Otilde",
+    "Ouml",   "QUOT",   "REG",    "THORN",  "Uacute", "Ucirc",  "Ugrave", "Uuml",   "Yacute",
+    "aacute", "acirc",  "acute",  "aelig",  "agrave", "amp",    "aring",  "atilde", "auml",
+    "brvbar", "ccedil", "cedil",  "cent",   "copy",   "curren", "deg",    "divide", "eacute",
+    "ecirc",  "egrave", "eth",    "euml",   "frac12", "frac14", "frac34", "gt",     "iacute",
+    "icirc",  "iexcl",  "igrave", "iquest", "iuml",   "laquo",  "lt",     "macr",   "micro",
+    "middot", "nbsp",   "not",    "ntilde", "oacute", "ocirc",  "ograve", "ordf",   "ordm",
+    "oslash", "otilde", "ouml",   "para",   "plusmn", "pound",  "quot",   "raquo",  "reg",
+    "sect",   "shy",    "sup1",   "sup2",   "sup3",   "szlig",  "thorn",  "times",  "uacute",
+    "ucirc",  "ugrave", "uml",    "uuml",   "yacute", "yen",    "yuml",
+};
+
+bool IsAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Whether the "&" at `at` would be read as a named character reference in a
+// link to the page: the ID stands in href="page<ID>.html", so ".html"
+// follows it. A run of letters and digits ended by ";" counts as one without
+// looking the name up. (A numeric reference needs "#", refused anyway.)
+bool StartsReference(std::string_view id, size_t at) {
+    const std::string_view rest = id.substr(at + 1);
+    size_t run = 0;
+    while (run < rest.size() && IsAsciiAlnum(rest[run]))
+        ++run;
+    if (run == 0)
+        return false;
+    if (run < rest.size() && rest[run] == ';')
+        return true;
+    if (run < rest.size() && rest[run] == '=')
+        return false;
+    const std::string_view name = rest.substr(0, run);
+    return std::find(std::begin(kReferencesWithoutSemicolon), std::end(kReferencesWithoutSemicolon),
+                     name) != std::end(kReferencesWithoutSemicolon);
+}
+
+// Well-formed UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+        const unsigned char b = byte(i);
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF; // range of the second byte
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length || byte(i + 1) < low || byte(i + 1) > high)
+            return false;
+        for (size_t k = 2; k < length; ++k)
+            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
 bool IsUsablePageID(std::string_view id) {
-    return id.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+    // "\", "/", ":" and NUL would take the page file out of the build folder
+    // or cut its name short; the rest would make the links to the page miss
+    // it: a browser drops tabs and line ends from an address, reads "#" as
+    // the start of a fragment, "?" of a query and "%" of an escape, ends the
+    // attribute at a double quote, and reads the page's bytes as UTF-8, as
+    // the themes declare them.
+    if (id.find_first_of(std::string_view("\\/:\0\t\n\r#?%\"", 12)) != std::string_view::npos)
+        return false;
+    for (size_t at = id.find('&'); at != std::string_view::npos; at = id.find('&', at + 1))
+        if (StartsReference(id, at))
+            return false;
+    return IsUtf8(id);
 }
 
 bool IsValidThemeFiles(std::string_view filesPath, std::string_view filesDir) {

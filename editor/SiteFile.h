@@ -35,8 +35,11 @@ void WriteSiteTree(const TSite& site, TKrnDataStorage& store);
 // reading goes on.
 void ReadSiteTree(const TKrnDataStorage& store, TSiteModel& model);
 
-// True when a page ID read from a file may name a page file: it holds no
-// "\", "/", ":" or NUL.
+// True when a page ID read from a file may name a page file that the links
+// to it reach in a browser: well-formed UTF-8 without "\", "/", ":", NUL,
+// tab, CR, LF, "#", "?", "%" or a double quote, and without an "&" that
+// starts a named character reference (a run of letters and digits that is
+// one a browser reads without its ";", or that is followed by ";").
 bool IsUsablePageID(std::string_view id);
 
 // True when a theme's files folder is either absent (both empty) or a files

@@ -349,9 +349,23 @@ TEST_F(SiteFileTest, MissingEmptyAndUnsafeIDsAreReplacedByFreshOnes) {
     }
     EXPECT_EQ(pages[0].Code, "c");
     EXPECT_TRUE(prompts.shown.empty());
-    for (const char* id : {"", "0357", "..", "a b", "12345"})
+    // Kept: a browser follows a link to such a page file to that file.
+    for (const char* id : {"", "0357", "..", "a b", "12345", "R&D", "12&3", "a&ampx",
+                           "a&amp=", "it's", "<x>", "\x01", "caf\xC3\xA9", "\xF0\x9F\x98\x80"})
         EXPECT_TRUE(IsUsablePageID(id)) << id;
-    for (const char* id : {"\\", "a/b", "C:", "..\\x"})
+    // Replaced: the file would leave the build folder, or the links miss it.
+    for (const char* id : {"\\",       "a/b",
+                           "C:",       "..\\x",
+                           "12#3",     "50%",
+                           "x?y",      "a\"b",
+                           "a\tb",     "a\nb",
+                           "a\rb",     "a&amp",
+                           "a&lt;b",   "&#38",
+                           "&#x26",    "&foo;",
+                           "\xE9",     "\xC3",
+                           "\xE6\x97", "\xED\xA0\x80",
+                           "\xC0\xAF", "\xF4\x90\x80\x80",
+                           "\xFF"})
         EXPECT_FALSE(IsUsablePageID(id)) << id;
     // The system would end the page file's name at the NUL: "page12".
     EXPECT_FALSE(IsUsablePageID(std::string("12\0.evil", 8)));

@@ -4,9 +4,11 @@
 // hexadecimal of its bytes (texts in UTF-8, file names as they are), so any
 // byte survives the trip.
 //
-//   node browse.js links <folder>
-//     page <name>                                 for every .html file
-//     link <href> <target> ok|broken|external     for every <a href> in it
+//   node browse.js links <page file>...
+//     page <name>                                 for each page
+//     link <href> <target> ok|broken|external <text>
+//                             for every <a href> in it; ok when it reaches a
+//                             file beside the page
 //   node browse.js extras <page file>...
 //     file <path>             before the records of each page
 //     error <message>         a script error or a console.error
@@ -51,32 +53,28 @@ function percentDecoded(text) {
     return Buffer.from(bytes);
 }
 
-function links(folder) {
-    const files = fs.readdirSync(folder, { encoding: 'buffer' });
-    const names = new Set(files.map((f) => f.toString('hex')));
-    for (const file of files) {
-        if (!file.toString('latin1').endsWith('.html'))
-            continue;
-        out('page', file);
-        const bytes = fs.readFileSync(Buffer.concat([Buffer.from(folder + path.sep), file]));
-        // No content type given: the page's own meta tag, or a browser's
-        // default, decides how its bytes are read.
-        const dom = new JSDOM(bytes, { url: SITE + percentEncoded(file) });
-        for (const a of dom.window.document.querySelectorAll('a[href]')) {
-            const url = new URL(a.href);
-            let target = Buffer.alloc(0);
-            let state = 'external';
-            if (url.origin === new URL(SITE).origin) {
-                const rest = url.pathname.startsWith('/site/') ? url.pathname.slice(6) : null;
-                target = rest === null ? Buffer.from(url.pathname) : percentDecoded(rest);
-                const reaches = rest !== null && !target.includes(0x2f) && url.search === '' &&
-                    url.hash === '' && names.has(target.toString('hex'));
-                state = reaches ? 'ok' : 'broken';
-            }
-            out('link', a.getAttribute('href'), target, state);
+function links(file) {
+    const folder = path.dirname(file);
+    const names = new Set(fs.readdirSync(folder, { encoding: 'buffer' }).map((f) => f.toString('hex')));
+    const name = Buffer.from(path.basename(file));
+    out('page', name);
+    // No content type given: the page's own meta tag, or a browser's
+    // default, decides how its bytes are read.
+    const dom = new JSDOM(fs.readFileSync(file), { url: SITE + percentEncoded(name) });
+    for (const a of dom.window.document.querySelectorAll('a[href]')) {
+        const url = new URL(a.href);
+        let target = Buffer.alloc(0);
+        let state = 'external';
+        if (url.origin === new URL(SITE).origin) {
+            const rest = url.pathname.startsWith('/site/') ? url.pathname.slice(6) : null;
+            target = rest === null ? Buffer.from(url.pathname) : percentDecoded(rest);
+            const reaches = rest !== null && !target.includes(0x2f) && url.search === '' &&
+                url.hash === '' && names.has(target.toString('hex'));
+            state = reaches ? 'ok' : 'broken';
         }
-        dom.window.close();
+        out('link', a.getAttribute('href'), target, state, a.textContent);
     }
+    dom.window.close();
 }
 
 function extras(file) {
@@ -118,11 +116,11 @@ function extras(file) {
 }
 
 const [command, ...args] = process.argv.slice(2);
-if (command === 'links' && args.length === 1) {
-    links(args[0]);
+if (command === 'links' && args.length > 0) {
+    args.forEach(links);
 } else if (command === 'extras' && args.length > 0) {
     args.forEach(extras);
 } else {
-    process.stderr.write('usage: node browse.js links <folder> | extras <page file>...\n');
+    process.stderr.write('usage: node browse.js links|extras <page file>...\n');
     process.exit(2);
 }

@@ -1,0 +1,284 @@
+// Links between built pages, followed as a browser follows them: the page ID
+// rule of the site reader keeps exactly the IDs whose page the menu and the
+// page links reach, with every shipped theme and the built-in one.
+#include "InDataFolder.h"
+#include "dialogs/ThemeScan.h"
+#include "editor/SiteBuild.h"
+#include "editor/SiteFile.h"
+#include "store/DataStorageUnit.h"
+#include "tests/support/Browser.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kReferencesWithoutSemicolon[] = {
+    "AElig",  "AMP",    "Aacute", "Acirc",  "Agrave", "Aring",  "Atilde", "Auml",   "COPY",
+    "Ccedil", "ETH",    "Eacute", "Ecirc",  "Egrave", "Euml",   "GT",     "Iacute", "Icirc",
+    "Igrave", "Iuml",   "LT",     "Ntilde", "Oacute", "Ocirc",  "Ograve", "Oslash", "Otilde",
+    "Ouml",   "QUOT",   "REG",    "THORN",  "Uacute", "Ucirc",  "Ugrave", "Uuml",   "Yacute",
+    "aacute", "acirc",  "acute",  "aelig",  "agrave", "amp",    "aring",  "atilde", "auml",
+    "brvbar", "ccedil", "cedil",  "cent",   "copy",   "curren", "deg",    "divide", "eacute",
+    "ecirc",  "egrave", "eth",    "euml",   "frac12", "frac14", "frac34", "gt",     "iacute",
+    "icirc",  "iexcl",  "igrave", "iquest", "iuml",   "laquo",  "lt",     "macr",   "micro",
+    "middot", "nbsp",   "not",    "ntilde", "oacute", "ocirc",  "ograve", "ordf",   "ordm",
+    "oslash", "otilde", "ouml",   "para",   "plusmn", "pound",  "quot",   "raquo",  "reg",
+    "sect",   "shy",    "sup1",   "sup2",   "sup3",   "szlig",  "thorn",  "times",  "uacute",
+    "ucirc",  "ugrave", "uml",    "uuml",   "yacute", "yen",    "yuml",
+};
+
+// IDs to try: every byte before, inside and after other characters (and
+// before "41", which a "%" would make an escape), the references a browser
+// reads without ";" in their three positions, numeric references, and UTF-8
+// well and badly formed. Bytes that would take the file out of its folder
+// are left out: the build refuses them.
+std::vector<std::string> CandidateIDs() {
+    std::vector<std::string> ids;
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        if (c == '/' || c == '\\' || c == '\0')
+            continue;
+        ids.push_back(std::string("12") + c + "3");
+        ids.push_back(std::string(1, c) + "41");
+        ids.push_back(std::string("x") + c);
+    }
+    for (const char* name : kReferencesWithoutSemicolon)
+        for (const char* after : {"", "x", "=", ";", "."})
+            ids.push_back(std::string("a&") + name + after);
+    for (const char* id : {"&#38", "&#x26", "&#X26", "&#", "&#x", "&#xg", "&#a", "R&D", "&", "&&",
+                           "&foo", "&foo;", "&9;", "&notin;", "&ampx;"})
+        ids.push_back(id);
+    for (const char* id :
+         {"caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x98\x80", "\xC2\x85", "\xEF\xBB\xBF",
+          "\xEF\xBF\xBF", "\xC3", "\xE6\x97", "\xED\xA0\x80", "\xC0\xAF", "\xE0\x80\xAF",
+          "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xBF"})
+        ids.push_back(id);
+    return ids;
+}
+
+bool IsAscii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// IDs refused although their links may reach the page: "%" starts an escape
+// or not by what follows (and a web server refuses a bad one), and "&", a
+// name and ";" is taken for a reference without looking the name up.
+bool RefusedToBeSafe(const std::string& id) {
+    return id.find('%') != std::string::npos || std::regex_search(id, std::regex("&[A-Za-z0-9]+;"));
+}
+
+std::string Shown(const std::string& bytes) {
+    std::ostringstream out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x21 && c < 0x7F && c != '\\')
+            out << c;
+        else
+            out << "\\x" << std::hex << (c >> 4) << (c & 15);
+    }
+    return out.str();
+}
+
+class PageLinksInBrowser : public InDataFolder {
+protected:
+    // Builds a site of an index page and one page per ID with `theme`; the
+    // index links to each through the menu (entry text "P" + number) and a
+    // page link in its text ("L" + number). Returns the index file.
+    std::string Build(const TThemeInfo& theme, const std::vector<std::string>& ids,
+                      const std::string& folder) {
+        TSite site;
+        site.Title = "Site";
+        site.BottomLine = "bottom";
+        site.Theme = theme;
+        site.Pages.push_back({"Home", "", "0000"});
+        for (size_t k = 0; k < ids.size(); ++k) {
+            const std::string n = std::to_string(k);
+            site.Pages[0].Code += "[page=P" + n + "]L" + n + "[/page] ";
+            site.Pages.push_back({"P" + n, "", ids[k]});
+        }
+        std::filesystem::create_directories(folder);
+        prompts_.QueueYesNo(true);
+        EXPECT_TRUE(BuildSite(site, folder, prompts_, nullptr));
+        return folder + "/index.html";
+    }
+
+    // For each ID of each built group, whether both links to its page reach
+    // it; by theme title, then ID.
+    std::map<std::string, std::map<std::string, bool>>
+    FollowLinks(const std::vector<TThemeInfo>& themes, const std::vector<std::string>& ids,
+                bool asciiOnlyWithoutCharset) {
+        kwtest::TempDir out;
+        std::vector<std::string> indexes;
+        std::vector<std::vector<std::string>> groups;
+        std::vector<std::string> themeOf;
+        for (const TThemeInfo& theme : themes) {
+            const bool declaresUtf8 = theme.Template.find("charset=utf-8") != std::string::npos;
+            std::vector<std::string> group;
+            auto flush = [&] {
+                const std::string folder = (out.path() / std::to_string(indexes.size())).string();
+                indexes.push_back(Build(theme, group, folder));
+                groups.push_back(group);
+                themeOf.push_back(theme.Title);
+                group.clear();
+            };
+            for (const std::string& id : ids) {
+                if (!declaresUtf8 && asciiOnlyWithoutCharset && !IsAscii(id))
+                    continue;
+                group.push_back(id);
+                if (group.size() == 40)
+                    flush();
+            }
+            if (!group.empty())
+                flush();
+        }
+        EXPECT_EQ(prompts_.Messages(), std::vector<std::string>{});
+
+        const kwtest::BrowserRun run = kwtest::Browse("links", indexes);
+        EXPECT_TRUE(run.ok) << run.error;
+        std::map<std::string, std::map<std::string, bool>> reaches;
+        size_t index = 0;
+        std::map<std::string, int> good;
+        auto close = [&] {
+            if (index == 0)
+                return;
+            const std::vector<std::string>& group = groups[index - 1];
+            for (size_t k = 0; k < group.size(); ++k)
+                reaches[themeOf[index - 1]][group[k]] = good[std::to_string(k)] == 2;
+            good.clear();
+        };
+        for (const kwtest::BrowserRecord& r : run.records) {
+            if (r.kind == "page") {
+                close();
+                ++index;
+            } else if (r.kind == "link") {
+                // Reaching a file is not enough: it must be the page's own.
+                const std::string& text = r.fields.at(3);
+                static const std::regex entry("[PL][0-9]+");
+                if (!std::regex_match(text, entry))
+                    continue;
+                const std::string& id = groups.at(index - 1).at(std::stoul(text.substr(1)));
+                if (r.fields.at(2) == "ok" && r.fields.at(1) == "page" + id + ".html")
+                    ++good[text.substr(1)];
+            }
+        }
+        close();
+        EXPECT_EQ(index, indexes.size());
+        return reaches;
+    }
+
+    std::vector<TThemeInfo> AllThemes() {
+        std::vector<TThemeInfo> themes = ScanThemes();
+        EXPECT_EQ(themes.size(), 3u);
+        TSiteModel model; // starts with the built-in theme
+        themes.push_back(model.Site.Theme);
+        return themes;
+    }
+};
+
+// The built-in theme declares no character set, so a browser reads its pages
+// as windows-1252 and only ASCII IDs are tried there.
+TEST_F(PageLinksInBrowser, AnIdIsKeptExactlyWhenItsLinksReachItsPage) {
+    const std::vector<std::string> ids = CandidateIDs();
+    for (const std::string& id : {std::string("/"), std::string("a\\b"), std::string("1\0", 2)})
+        EXPECT_FALSE(IsUsablePageID(id)) << Shown(id);
+
+    const auto reaches = FollowLinks(AllThemes(), ids, true);
+    ASSERT_EQ(reaches.size(), 4u);
+    for (const auto& [theme, byId] : reaches) {
+        SCOPED_TRACE(theme);
+        EXPECT_GE(byId.size(), 700u);
+        std::vector<std::string> keptButMissed, refusedButReached;
+        for (const auto& [id, reached] : byId) {
+            if (IsUsablePageID(id) && !reached)
+                keptButMissed.push_back(Shown(id));
+            if (!IsUsablePageID(id) && reached && !RefusedToBeSafe(id))
+                refusedButReached.push_back(Shown(id));
+        }
+        auto list = [](const std::vector<std::string>& v) {
+            std::string s;
+            for (const std::string& id : v)
+                s += " [" + id + "]";
+            return s;
+        };
+        EXPECT_TRUE(keptButMissed.empty())
+            << keptButMissed.size()
+            << " IDs kept whose links miss their page:" << list(keptButMissed);
+        EXPECT_TRUE(refusedButReached.empty())
+            << refusedButReached.size()
+            << " IDs replaced whose links reach their page:" << list(refusedButReached);
+    }
+}
+
+// A hand-made site file through the reader and the build: every link between
+// its pages reaches a page, the usable IDs keep their file names and the
+// others get made ones.
+TEST_F(PageLinksInBrowser, ASiteFileWithUnreachableIdsBuildsLinksThatReachEveryPage) {
+    const std::vector<std::string> kept = {"1234", "caf\xC3\xA9", "R&D", "a b", "it's"};
+    const std::vector<std::string> replaced = {"12#3",   "50%",     "x?y",   "a\"b", "a\tb",
+                                               "a\r\nb", "caf\xE9", "a&amp", "&#38;"};
+    // Written as the editor writes sites; only a hand-made file holds such IDs.
+    TSite handMade;
+    handMade.Title = "Site";
+    int n = 0;
+    for (const auto* list : {&kept, &replaced})
+        for (const std::string& id : *list)
+            handMade.Pages.push_back({"T" + std::to_string(n++), "[page=T0]home[/page]", id});
+    for (const TThemeInfo& theme : AllThemes())
+        if (theme.Title == "Paper")
+            handMade.Theme = theme;
+    TKrnDataStorage file;
+    WriteSiteTree(handMade, file);
+    TKrnDataStorage read;
+    read.LoadFromString(file.SaveToString());
+    TSiteModel model;
+    ReadSiteTree(read, model);
+    ASSERT_EQ(model.Site.Theme.Title, "Paper");
+    ASSERT_EQ(model.Site.Pages.size(), kept.size() + replaced.size());
+    for (size_t i = 0; i < model.Site.Pages.size(); ++i) {
+        const std::string& id = model.Site.Pages[i].ID;
+        if (i < kept.size())
+            EXPECT_EQ(id, kept[i]);
+        else
+            EXPECT_TRUE(std::regex_match(id, std::regex("[0-8]{4}")))
+                << Shown(replaced[i - kept.size()]) << " became " << Shown(id);
+    }
+
+    kwtest::TempDir out;
+    prompts_.QueueYesNo(true);
+    ASSERT_TRUE(BuildSite(model.Site, out.path().string(), prompts_, nullptr));
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(out.path()))
+        if (e.path().extension() == ".html")
+            files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), model.Site.Pages.size());
+    const kwtest::BrowserRun run = kwtest::Browse("links", files);
+    ASSERT_TRUE(run.ok) << run.error;
+    int internal = 0;
+    for (const kwtest::BrowserRecord& r : run.Of("link")) {
+        if (r.fields.at(2) == "external")
+            continue;
+        ++internal;
+        EXPECT_EQ(r.fields.at(2), "ok") << Shown(r.fields.at(0)) << " (" << r.fields.at(3) << ")";
+        // Menu entries name the page they lead to.
+        const std::string& text = r.fields.at(3);
+        if (std::regex_match(text, std::regex("T[0-9]+"))) {
+            const size_t i = std::stoul(text.substr(1));
+            EXPECT_EQ(r.fields.at(1),
+                      i == 0 ? "index.html" : "page" + model.Site.Pages[i].ID + ".html");
+        }
+    }
+    // A menu entry and Previous or Next to every page, and a page link home.
+    EXPECT_GE(internal, static_cast<int>(files.size() * files.size()));
+}
+
+} // namespace
