@@ -123,6 +123,8 @@ protected:
         std::vector<std::string> themeOf;
         for (const TThemeInfo& theme : themes) {
             const bool declaresUtf8 = theme.Template.find("charset=utf-8") != std::string::npos;
+            // As the theme help asks of every theme.
+            EXPECT_TRUE(declaresUtf8 || theme.Title == "(default)") << theme.Title;
             std::vector<std::string> group;
             auto flush = [&] {
                 const std::string folder = (out.path() / std::to_string(indexes.size())).string();
