@@ -164,11 +164,7 @@ void ReadSiteTree(const TKrnDataStorage& store, TSiteModel& model) {
         ReadExtras(*extras, site);
 }
 
-namespace {
-
-// The named character references a browser reads even without their ";",
-// also inside an attribute value unless a letter, a digit or "=" follows.
-constexpr std::string_view kReferencesWithoutSemicolon[] = {
+const std::string_view kReferencesWithoutSemicolon[106] = {
     "AElig",  "AMP",    "Aacute", "Acirc",  "Agrave", "Aring",  "Atilde", "Auml",   "COPY",
     "Ccedil", "ETH",    "Eacute", "Ecirc",  "Egrave", "Euml",   "GT",     "Iacute", "Icirc",
     "Igrave", "Iuml",   "LT",     "Ntilde", "Oacute", "Ocirc",  "Ograve", "Oslash", "Otilde",
@@ -182,6 +178,8 @@ constexpr std::string_view kReferencesWithoutSemicolon[] = {
     "sect",   "shy",    "sup1",   "sup2",   "sup3",   "szlig",  "thorn",  "times",  "uacute",
     "ucirc",  "ugrave", "uml",    "uuml",   "yacute", "yen",    "yuml",
 };
+
+namespace {
 
 bool IsAsciiAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

@@ -41,6 +41,9 @@ void ReadSiteTree(const TKrnDataStorage& store, TSiteModel& model);
 // starts a named character reference (a run of letters and digits that is
 // one a browser reads without its ";", or that is followed by ";").
 bool IsUsablePageID(std::string_view id);
+// The named character references a browser reads even without their ";",
+// also inside an attribute value unless a letter, a digit or "=" follows.
+extern const std::string_view kReferencesWithoutSemicolon[106];
 
 // True when a theme's files folder is either absent (both empty) or a files
 // folder name with its path "themes\" + folder + "\" + folder + "\", where a

@@ -20,24 +20,9 @@
 
 namespace {
 
-const char* const kReferencesWithoutSemicolon[] = {
-    "AElig",  "AMP",    "Aacute", "Acirc",  "Agrave", "Aring",  "Atilde", "Auml",   "COPY",
-    "Ccedil", "ETH",    "Eacute", "Ecirc",  "Egrave", "Euml",   "GT",     "Iacute", "Icirc",
-    "Igrave", "Iuml",   "LT",     "Ntilde", "Oacute", "Ocirc",  "Ograve", "Oslash", "Otilde",
-    "Ouml",   "QUOT",   "REG",    "THORN",  "Uacute", "Ucirc",  "Ugrave", "Uuml",   "Yacute",
-    "aacute", "acirc",  "acute",  "aelig",  "agrave", "amp",    "aring",  "atilde", "auml",
-    "brvbar", "ccedil", "cedil",  "cent",   "copy",   "curren", "deg",    "divide", "eacute",
-    "ecirc",  "egrave", "eth",    "euml",   "frac12", "frac14", "frac34", "gt",     "iacute",
-    "icirc",  "iexcl",  "igrave", "iquest", "iuml",   "laquo",  "lt",     "macr",   "micro",
-    "middot", "nbsp",   "not",    "ntilde", "oacute", "ocirc",  "ograve", "ordf",   "ordm",
-    "oslash", "otilde", "ouml",   "para",   "plusmn", "pound",  "quot",   "raquo",  "reg",
-    "sect",   "shy",    "sup1",   "sup2",   "sup3",   "szlig",  "thorn",  "times",  "uacute",
-    "ucirc",  "ugrave", "uml",    "uuml",   "yacute", "yen",    "yuml",
-};
-
 // IDs to try: every byte before, inside and after other characters (and
 // before "41", which a "%" would make an escape), the references a browser
-// reads without ";" in their three positions, numeric references, and UTF-8
+// reads without ";" before what decides it, numeric references, and UTF-8
 // well and badly formed. Bytes that would take the file out of its folder
 // are left out: the build refuses them.
 std::vector<std::string> CandidateIDs() {
@@ -50,9 +35,9 @@ std::vector<std::string> CandidateIDs() {
         ids.push_back(std::string(1, c) + "41");
         ids.push_back(std::string("x") + c);
     }
-    for (const char* name : kReferencesWithoutSemicolon)
+    for (std::string_view name : kReferencesWithoutSemicolon)
         for (const char* after : {"", "x", "=", ";", "."})
-            ids.push_back(std::string("a&") + name + after);
+            ids.push_back("a&" + std::string(name) + after);
     for (const char* id : {"&#38", "&#x26", "&#X26", "&#", "&#x", "&#xg", "&#a", "R&D", "&", "&&",
                            "&foo", "&foo;", "&9;", "&notin;", "&ampx;"})
         ids.push_back(id);

@@ -426,16 +426,22 @@ std::set<std::string> MarkupTags(const std::string& text) {
     return tags;
 }
 
-// The help index says the tour shows every kind of markup: every tag the
-// markup help describes is used in the tour's pages as a tag, not only shown
-// as text, and the tour uses no tag the help leaves out.
-TEST_F(ShippedData, TheTourUsesEveryTagTheMarkupHelpDescribes) {
-    const std::string help = Read("help\\markup.html");
+// The tags the markup help describes: those written in its code examples.
+std::set<std::string> DescribedTags(const std::string& help) {
     std::set<std::string> described;
     static const std::regex code(R"re(<(code|pre)>([\s\S]*?)</\1>)re");
     for (std::sregex_iterator it(help.begin(), help.end(), code), end; it != end; ++it)
         for (const std::string& tag : MarkupTags((*it)[2]))
             described.insert(tag);
+    return described;
+}
+
+// The help index says the tour shows every kind of markup: every tag the
+// markup help describes is used in the tour's pages as a tag, not only shown
+// as text, and the tour uses no tag the help leaves out.
+TEST_F(ShippedData, TheTourUsesEveryTagTheMarkupHelpDescribes) {
+    const std::string help = Read("help\\markup.html");
+    const std::set<std::string> described = DescribedTags(help);
     EXPECT_GE(described.size(), 19u);
     ASSERT_NE(Read("help\\index.html").find("shows every kind of markup"), std::string::npos)
         << "the index no longer promises every kind of markup: drop this test or say less";
@@ -467,11 +473,7 @@ TEST_F(ShippedData, TheMarkupHelpListsTheTagsWhoseValueGoesInUnchanged) {
     for (std::sregex_iterator it(part.begin(), part.end(), valueTag), end; it != end; ++it)
         listed.insert((*it)[1]);
 
-    std::set<std::string> described;
-    static const std::regex code(R"re(<(code|pre)>([\s\S]*?)</\1>)re");
-    for (std::sregex_iterator it(help.begin(), help.end(), code), end; it != end; ++it)
-        for (const std::string& tag : MarkupTags((*it)[2]))
-            described.insert(tag);
+    const std::set<std::string> described = DescribedTags(help);
     ASSERT_GE(described.size(), 19u);
 
     TSite site;
