@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <bzlib.h>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace carvello {
@@ -234,78 +237,114 @@ bool looks_executable(std::string_view head) {
            head.starts_with("#!");
 }
 
-// A plain file with no other name, the only thing an entry is written into.
+// A plain file with no other name: the only thing at an entry's path whose
+// owner and permissions the new file takes over. A second name of a file
+// elsewhere, a link or a pipe is simply replaced.
 bool own_plain_file(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
 
-// Opens the file of an entry for writing, emptied. Whatever else stands at the
-// path is replaced, never written through or waited on: a symbolic link or a
-// second name of a file elsewhere would carry the content outside the install
-// directory, and a named pipe would block the open forever. Returns -1 when
-// no file can be made there.
-int open_entry_file(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && !own_plain_file(st))
-        unlink(path.c_str());
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = open(path.c_str(), flags, 0666);
-    // Checked on the open file, before anything is emptied: something may have
-    // been put there since it was looked at.
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !own_plain_file(st))) {
-        close(fd);
-        unlink(path.c_str());
-        fd = open(path.c_str(), flags | O_EXCL, 0666);
+// The file an entry's content is written to: a new file in the entry's folder
+// that takes the entry's name only once it is complete, so that a failure at
+// any point leaves what stood there as it was. Removed again on every other
+// way out, exceptions included.
+class EntryTemporary {
+public:
+    // Made with O_EXCL under a name of its own, never one that exists, so
+    // nothing at that name is followed or overwritten. fd() < 0 when the
+    // folder takes no new file.
+    explicit EntryTemporary(const std::string& target) {
+        const size_t slash = target.rfind('/');
+        path_ = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".carvello-XXXXXX";
+        fd_ = mkostemp(path_.data(), O_CLOEXEC);
+        if (fd_ < 0)
+            path_.clear();
     }
-    if (fd >= 0 && ftruncate(fd, 0) != 0) {
-        close(fd);
-        fd = -1;
+    ~EntryTemporary() {
+        if (fd_ >= 0)
+            close(fd_);
+        if (!path_.empty())
+            unlink(path_.c_str());
     }
-    return fd;
+    EntryTemporary(const EntryTemporary&) = delete;
+    EntryTemporary& operator=(const EntryTemporary&) = delete;
+
+    int fd() const { return fd_; }
+
+    // Closes the file and renames it over `target`, which replaces a link or
+    // pipe there instead of going through it and fails on a folder.
+    bool commit(const std::string& target) {
+        const int fd = std::exchange(fd_, -1);
+        if (close(fd) != 0 || rename(path_.c_str(), target.c_str()) != 0)
+            return false;
+        path_.clear();
+        return true;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+bool write_all(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        const ssize_t w = write(fd, data, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
 }
 
 } // namespace
 
 SetupResult extract_file_entry(uint32_t size, const std::string& path,
                                const std::function<void()>& draw_progress) {
-    // Before the entry's file is touched: running out of memory here leaves
-    // whatever stands at the path as it was.
     std::vector<char> buffer(CHUNK_SIZE);
-    int fd = open_entry_file(path);
-    FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
-    if (!file) {
-        if (fd >= 0)
-            close(fd);
+    struct stat old;
+    const bool exists = lstat(path.c_str(), &old) == 0;
+    // The rename would refuse a folder too, but only after the whole content.
+    if (exists && S_ISDIR(old.st_mode))
         return failure(SetupResult::CannotCreate, path);
-    }
-    SetupResult result;
+    EntryTemporary file(path);
+    if (file.fd() < 0)
+        return failure(SetupResult::CannotCreate, path);
+
     bool executable = false;
     bool first = true;
-    while (size > 0 && result.ok()) {
-        uint32_t chunk = std::min(size, CHUNK_SIZE);
-        if (!read_exact(buffer.data(), chunk)) {
-            result = failure(SetupResult::DataError);
-        } else if (std::fwrite(buffer.data(), 1, chunk, file) != chunk) {
-            result = failure(SetupResult::CannotCreate, path);
-        } else {
-            if (first)
-                executable = looks_executable(std::string_view(buffer.data(), chunk));
-            first = false;
-            size -= chunk;
-            progress_done += chunk;
-            if (draw_progress)
-                draw_progress();
-        }
+    while (size > 0) {
+        const uint32_t chunk = std::min(size, CHUNK_SIZE);
+        if (!read_exact(buffer.data(), chunk))
+            return failure(SetupResult::DataError);
+        if (!write_all(file.fd(), buffer.data(), chunk))
+            return failure(SetupResult::CannotCreate, path);
+        if (first)
+            executable = looks_executable(std::string_view(buffer.data(), chunk));
+        first = false;
+        size -= chunk;
+        progress_done += chunk;
+        if (draw_progress)
+            draw_progress();
     }
-    if (result.ok() && executable) {
-        // Through the open file, so a link swapped in meanwhile is not followed.
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fileno(file), 0777 & ~mask);
+
+    // An upgrade keeps what was set on the file it replaces, but no set-user
+    // or set-group bit carries over to new content.
+    const bool replaces_own = exists && own_plain_file(old);
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = replaces_own ? old.st_mode & 0777 : 0666 & ~mask;
+    if (executable)
+        mode = 0777 & ~mask;
+    if (replaces_own && (old.st_uid != geteuid() || old.st_gid != getegid())) {
+        // Refused unless this user may give the file away; it stays theirs then.
+        [[maybe_unused]] const int given = fchown(file.fd(), old.st_uid, old.st_gid);
     }
-    if (std::fclose(file) != 0 && result.ok())
-        result = failure(SetupResult::CannotCreate, path);
-    return result;
+    if (fchmod(file.fd(), mode) != 0 || !file.commit(path))
+        return failure(SetupResult::CannotCreate, path);
+    return {};
 }
 
 SetupResult install_package(const std::function<void()>& draw_progress) {

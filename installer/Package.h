@@ -85,11 +85,24 @@ SetupResult open_package();
 
 // Creates and enters the install directory, then writes the whole tree of
 // entries below it. `draw_progress` runs after every chunk of content written.
-// Existing files are replaced and existing folders reused. Sets
-// `installed_path`. The process's current directory is not changed.
+// Existing files are replaced as extract_file_entry says and existing folders
+// reused. The first failure stops the installation: entries before it are
+// installed, the failing one changed nothing. Sets `installed_path`. The
+// process's current directory is not changed.
 SetupResult install_package(const std::function<void()>& draw_progress);
 
-// Writes one file entry's content from the stream into `path`.
+// Writes one file entry's content from the stream to `path`. The content goes
+// to a new file of a temporary name in the same folder, which is renamed over
+// `path` only once complete. Whatever stood at `path` (a file, a symbolic
+// link, a second name of a file elsewhere, a named pipe) is thus replaced,
+// never written through or waited on, and stays as it was until then; a
+// folder there gives CannotCreate. On any failure (no space, no inode, the
+// file size limit, a damaged stream, an exception from `draw_progress`) the
+// temporary is removed and nothing at `path` has changed.
+// The file's permissions: those of the plain file with no other name it
+// replaces, and its owner as far as this user may give it, without set-user
+// or set-group bits; else a new file's 0666 & ~umask. A program or script
+// (by its first bytes) gets 0777 & ~umask either way.
 SetupResult extract_file_entry(uint32_t size, const std::string& path,
                                const std::function<void()>& draw_progress);
 

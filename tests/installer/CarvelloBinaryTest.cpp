@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using kwtest::Body;
@@ -44,6 +47,16 @@ Outcome RunInstaller(const kwtest::TempDir& dir, const std::string& program,
         pos = end == std::string::npos ? all.size() : end + 1;
     }
     return run;
+}
+
+// A tree's names with the size and a hash of each file, compared instead of
+// the contents so that a failure shows what differs in a few lines.
+std::map<std::string, std::string> Digest(const std::map<std::string, std::string>& tree) {
+    std::map<std::string, std::string> digest;
+    for (const auto& [name, content] : tree)
+        digest[name] = std::to_string(content.size()) + " bytes, hash " +
+                       std::to_string(std::hash<std::string>{}(content));
+    return digest;
 }
 
 // The built installer with its offset set to its size and `tail` after it.
@@ -128,7 +141,8 @@ TEST(CarvelloBinary, HandMadePackages) {
 
 // A disk that cannot hold the installation (no space, no inode), and the
 // file size limit, which would otherwise end the program by a signal: a
-// "Cannot create" box naming what could not be made, and exit code 1.
+// "Cannot create" box naming what could not be made, exit code 1, and no
+// part of the file left behind.
 TEST(CarvelloBinary, FullDiskOrFileSizeLimit) {
     auto package = [](const std::string& dir) {
         return kwtest::PackageBytes(
@@ -141,6 +155,7 @@ TEST(CarvelloBinary, FullDiskOrFileSizeLimit) {
             RunInstaller(temp, InstallerWith(temp, package("inst")), "no", "ulimit -f 16");
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.boxes, "Setup: Cannot create " + temp.File("inst/big") + "\n");
+        EXPECT_TRUE(fs::is_empty(temp.path() / "inst"));
     }
     for (const kwtest::Shortage& shortage : kwtest::kShortages) {
         SCOPED_TRACE(shortage.name);
@@ -154,6 +169,66 @@ TEST(CarvelloBinary, FullDiskOrFileSizeLimit) {
         // With no inode the folder cannot be made, else the file.
         const std::string made = shortage.inodes ? disk.File("inst") : disk.File("inst/big");
         EXPECT_EQ(run.boxes, "Setup: Cannot create " + made + "\n");
+        if (!shortage.inodes) {
+            EXPECT_TRUE(disk.Names(disk.path() / "inst").empty());
+        }
+    }
+}
+
+// An upgrade that cannot be completed, on a full disk or past the file size
+// limit, stops at the first file that does not fit and leaves every installed
+// file as it was: content, mode, and no stray temporary beside it. With room,
+// the same package replaces them all.
+TEST(CarvelloBinary, FailedUpgradeLeavesTheInstalledFilesAsTheyWere) {
+    // A program of `size` bytes and a text, both differing with `version`.
+    auto tree = [](size_t size, unsigned version) {
+        const std::string elf("\x7f"
+                              "ELF\x02\x01",
+                              6);
+        return std::map<std::string, std::string>{
+            {"kweftora", elf + kwtest::SomeBytes(size - elf.size(), version)},
+            {"readme.txt", "version " + std::to_string(version)}};
+    };
+    auto package = [](const fs::path& dir, const std::map<std::string, std::string>& files) {
+        Body body("T", dir.string(), "");
+        for (const auto& [name, content] : files)
+            body.File(name, content);
+        return kwtest::PackageBytes("", 1, body.bytes);
+    };
+    struct Row {
+        std::string name;
+        kwtest::Shortage shortage;
+        std::string before;
+    };
+    std::vector<Row> rows = {{"file size limit", {"", false, false}, "ulimit -f 100"}};
+    for (const kwtest::Shortage& shortage : kwtest::kShortages)
+        rows.push_back({shortage.name, shortage, "true"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kwtest::SmallTmpfs disk;
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.WhyNot();
+        const fs::path inst = disk.path() / "inst";
+        kwtest::TempDir temp;
+        const auto installed = tree(100000, 1);
+        ASSERT_EQ(RunInstaller(temp, InstallerWith(temp, package(inst, installed))).code, 0);
+        ASSERT_EQ(Digest(kwtest::TreeOf(inst)), Digest(installed));
+        const fs::perms program = fs::status(inst / "kweftora").permissions();
+
+        disk.UseUp(row.shortage);
+        // The new program is larger than what is left, and than the limit.
+        const auto newer = tree(150000, 2);
+        const std::string upgrade = InstallerWith(temp, package(inst, newer));
+        Outcome run = RunInstaller(temp, upgrade, "no", row.before);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.boxes, "Setup: Cannot create " + (inst / "kweftora").string() + "\n");
+        EXPECT_EQ(Digest(kwtest::TreeOf(inst)), Digest(installed));
+        EXPECT_EQ(fs::status(inst / "kweftora").permissions(), program);
+
+        disk.FreeFillers();
+        EXPECT_EQ(RunInstaller(temp, upgrade).code, 0);
+        EXPECT_EQ(Digest(kwtest::TreeOf(inst)), Digest(newer));
+        EXPECT_EQ(fs::status(inst / "kweftora").permissions(), program);
     }
 }
 

@@ -7,9 +7,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using carvello::SetupResult;
@@ -115,6 +118,106 @@ TEST_F(PackageTest, ProgramsAndScriptsBecomeExecutable) {
     EXPECT_FALSE(runnable("readme.txt"));
     EXPECT_FALSE(runnable("empty"));
     EXPECT_EQ(temp.Read("inst/kweftora"), elf);
+}
+
+// An existing file is replaced only once its new content is complete: while
+// an entry is being written the old file stands whole, and the new one keeps
+// the old file's owner and permissions (a program or script still becomes
+// runnable). A file new to the folder gets the usual permissions.
+TEST_F(PackageTest, ExistingFileStaysWholeUntilItsReplacementIsComplete) {
+    const std::string elf = std::string("\x7f"
+                                        "ELF\x02\x01",
+                                        6) +
+                            kwtest::SomeBytes(70000, 6);
+    const std::string notes = kwtest::SomeBytes(40000, 7);
+    temp.Write("inst/prog", "the old program");
+    temp.Write("inst/notes", "old notes");
+    const fs::path inst = temp.path() / "inst";
+    ASSERT_EQ(::chmod((inst / "prog").c_str(), 0600), 0);
+    ASSERT_EQ(::chmod((inst / "notes").c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((inst / "notes").c_str(), 4321, 4322), 0);
+    }
+    ASSERT_TRUE(
+        OpenBody(Body("T", "inst", "").File("prog", elf).File("notes", notes).File("fresh", "new"),
+                 static_cast<uint32_t>(elf.size() + notes.size() + 3))
+            .ok());
+    // What each file holds after every chunk.
+    auto state = [&](const char* name, const std::string& old, const std::string& now) {
+        if (!fs::exists(inst / name))
+            return std::string(name) + " missing";
+        const std::string content = temp.Read("inst/" + std::string(name));
+        return std::string(name) + (content == old ? " old" : content == now ? " new" : " other");
+    };
+    std::vector<std::string> seen;
+    ASSERT_TRUE(carvello::install_package([&] {
+                    seen.push_back(state("prog", "the old program", elf) + ", " +
+                                   state("notes", "old notes", notes) + ", " +
+                                   state("fresh", "", "new"));
+                }).ok());
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "prog old, notes old, fresh missing",
+                        "prog old, notes old, fresh missing",
+                        "prog old, notes old, fresh missing",
+                        "prog new, notes old, fresh missing",
+                        "prog new, notes old, fresh missing",
+                        "prog new, notes new, fresh missing",
+                    }));
+    EXPECT_EQ(state("prog", "", elf) + ", " + state("notes", "", notes) + ", " +
+                  state("fresh", "", "new"),
+              "prog new, notes new, fresh new");
+    EXPECT_EQ(kwtest::TreeOf(inst).size(), 3u);
+
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::lstat((inst / "prog").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0777 & ~mask);
+    ASSERT_EQ(::lstat((inst / "fresh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+    ASSERT_EQ(::lstat((inst / "notes").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4322u);
+    }
+}
+
+// An entry that fails part-way, from a damaged package or running out of
+// memory while its progress is shown, leaves the file it was to replace as it
+// was and nothing else in the folder.
+TEST_F(PackageTest, FailedEntryLeavesTheFileItWasToReplace) {
+    const std::string content = kwtest::SomeBytes(100000, 8);
+    const std::string whole = Body("T", "inst", "").File("f", content).bytes;
+    struct Row {
+        const char* name;
+        std::string body;
+        std::function<void()> draw;
+        std::string text;
+    } rows[] = {
+        {"stream ends inside the content", whole.substr(0, whole.size() - 1000), [] {},
+         "Data error"},
+        {"out of memory after a chunk", whole, [] { throw std::bad_alloc(); }, "Out of memory"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        temp.Write("inst/f", "the installed file");
+        ASSERT_EQ(::chmod(temp.File("inst/f").c_str(), 0604), 0);
+        ASSERT_TRUE(Open(kwtest::PackageBytes(prefix, 100000, row.body)).ok());
+        std::string text;
+        try {
+            text = carvello::install_package(row.draw).text();
+        } catch (const std::bad_alloc&) {
+            text = "Out of memory";
+        }
+        EXPECT_EQ(text, row.text);
+        const auto tree = kwtest::TreeOf(temp.path() / "inst");
+        EXPECT_EQ(tree.size(), 1u) << tree.rbegin()->first;
+        EXPECT_TRUE(tree.at("f") == "the installed file") << tree.at("f").size() << " bytes";
+        EXPECT_EQ(fs::status(temp.path() / "inst/f").permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    }
 }
 
 TEST_F(PackageTest, InstallDirectoryForms) {
@@ -276,7 +379,8 @@ TEST_F(PackageTest, FileThatCannotBeCreatedStopsTheInstallation) {
     SetupResult r = Install();
     EXPECT_EQ(r.kind, SetupResult::CannotCreate);
     EXPECT_EQ(r.text(), "Cannot create " + (temp.path() / "inst/taken").string());
-    EXPECT_FALSE(fs::exists(temp.path() / "inst/after"));
+    EXPECT_EQ(kwtest::TreeOf(temp.path() / "inst"),
+              (std::map<std::string, std::string>{{"taken", "<dir>"}}));
 
     // A folder that cannot be made stops the installation at once, also
     // when no file would have gone into it.
@@ -314,6 +418,7 @@ TEST_F(PackageTest, AnythingButAPlainFileOfItsOwnAtAnEntrysPathIsReplaced) {
     temp.Write("outside/target", "keep me");
     temp.Write("inst/own", "old text, longer than the new");
     const fs::path inst = temp.path() / "inst";
+    ASSERT_EQ(::chmod(temp.File("outside/target").c_str(), 0600), 0);
     fs::create_hard_link(temp.path() / "outside/target", inst / "hard");
     ASSERT_EQ(::mkfifo((inst / "pipe").c_str(), 0644), 0);
     fs::create_symlink(temp.path() / "outside/target", inst / "soft");
@@ -334,12 +439,16 @@ TEST_F(PackageTest, AnythingButAPlainFileOfItsOwnAtAnEntrysPathIsReplaced) {
 
     EXPECT_EQ(temp.Read("outside/target"), "keep me");
     EXPECT_FALSE(fs::exists(temp.path() / "outside/none"));
+    // What was replaced is a new file, with a new file's permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
     for (const char* name : names) {
         SCOPED_TRACE(name);
         struct stat st {};
         ASSERT_EQ(::lstat((inst / name).c_str(), &st), 0);
         ASSERT_TRUE(S_ISREG(st.st_mode)); // reading a pipe would wait, too
         EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
         EXPECT_EQ(temp.Read("inst/" + std::string(name)), "new");
     }
 }
