@@ -6,10 +6,13 @@
 #include "tests/installer/PackageFixtures.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <bzlib.h>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using carvello_pack::PackError;
@@ -104,6 +107,41 @@ TEST(Packer, PatchesTheSingleMarkedOffset) {
     EXPECT_THROW(carvello_pack::PatchPayloadOffset(none, 1), PackError);
     std::string twice = installer + installer;
     EXPECT_THROW(carvello_pack::PatchPayloadOffset(twice, 1), PackError);
+}
+
+// The finished installer is written beside the output under another name and
+// takes the output's name only when it is complete: packing that fails leaves
+// an installer made before as it was, and nothing else.
+TEST(Packer, FailedPackingLeavesAnEarlierInstallerAsItWas) {
+    kwtest::TempDir temp;
+    const std::string marker("carvello payload offset\0", 24);
+    temp.Write("carvello", "program" + marker + std::string(4, '\0'));
+    temp.Write("setup", "an earlier installer");
+    fs::permissions(temp.path() / "setup", fs::perms::owner_all);
+    temp.Write("bad/a\\b", "a name that cannot be packed");
+    temp.Write("good/a", "a");
+    const fs::path setup = temp.path() / "setup";
+    auto names = [&] {
+        std::vector<std::string> list;
+        for (const auto& e : fs::directory_iterator(temp.path()))
+            list.push_back(e.path().filename().string());
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const auto before = names();
+
+    EXPECT_THROW(carvello_pack::PackInstaller(temp.path() / "carvello", temp.path() / "bad",
+                                              {"T", "D", ""}, setup),
+                 PackError);
+    EXPECT_EQ(temp.Read("setup"), "an earlier installer");
+    EXPECT_EQ(fs::status(setup).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(names(), before);
+
+    carvello_pack::PackInstaller(temp.path() / "carvello", temp.path() / "good", {"T", "D", ""},
+                                 setup);
+    EXPECT_EQ(temp.Read("setup").substr(0, 7 + 24), "program" + marker);
+    EXPECT_NE(fs::status(setup).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(names(), before);
 }
 
 } // namespace
