@@ -2,16 +2,15 @@
 #include "tools/Packer.h"
 
 #include "installer/Package.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <bzlib.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <unistd.h>
-#include <utility>
+#include <memory>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -115,51 +114,6 @@ private:
     BZFILE* bz_ = nullptr;
 };
 
-// The finished installer, written under a temporary name beside `output`
-// and renamed over it only once complete, so that packing that fails leaves
-// an installer made before as it was. Removed on every other way out.
-class OutputFile {
-public:
-    explicit OutputFile(const fs::path& output) : output_(output) {
-        temp_ = (output.parent_path() / ".carvello_pack-XXXXXX").string();
-        const int fd = mkostemp(temp_.data(), O_CLOEXEC);
-        file_ = fd < 0 ? nullptr : fdopen(fd, "wb");
-        if (!file_) {
-            if (fd >= 0) {
-                close(fd);
-                unlink(temp_.c_str());
-            }
-            throw PackError("cannot create " + output.string());
-        }
-    }
-    ~OutputFile() {
-        if (file_)
-            std::fclose(file_);
-        if (!temp_.empty())
-            unlink(temp_.c_str());
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-
-    std::FILE* file() const { return file_; }
-
-    void Commit(fs::perms perms) {
-        const int closed = std::fclose(std::exchange(file_, nullptr));
-        std::error_code ec;
-        fs::permissions(temp_, perms, ec);
-        if (closed != 0 || ec)
-            throw PackError("cannot write " + output_.string());
-        if (std::rename(temp_.c_str(), output_.c_str()) != 0)
-            throw PackError("cannot create " + output_.string());
-        temp_.clear();
-    }
-
-private:
-    fs::path output_;
-    std::string temp_;
-    std::FILE* file_ = nullptr;
-};
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -236,11 +190,25 @@ void PackInstaller(const fs::path& installer, const fs::path& source, const Pack
         throw PackError("installer too large");
     PatchPayloadOffset(program, static_cast<uint32_t>(program.size()));
 
-    OutputFile out(output);
-    if (std::fwrite(program.data(), 1, program.size(), out.file()) != program.size())
-        throw PackError("cannot write " + output.string());
-    WritePackage(out.file(), header, source);
-    out.Commit(fs::status(installer).permissions() | fs::perms::owner_exec);
+    // Made whole in memory, then written the way the editor saves its files:
+    // under another name that takes the output's only once complete, so that
+    // packing that fails leaves an earlier installer as it was.
+    char* data = nullptr;
+    size_t size = 0;
+    const std::unique_ptr<char*, void (*)(char**)> buffer(&data, [](char** d) { std::free(*d); });
+    {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(open_memstream(&data, &size),
+                                                                  &std::fclose);
+        if (!out || std::fwrite(program.data(), 1, program.size(), out.get()) != program.size())
+            throw PackError("cannot write " + output.string());
+        WritePackage(out.get(), header, source);
+        if (std::fflush(out.get()) != 0)
+            throw PackError("cannot write " + output.string());
+    }
+    // Made again by the next build, so it does not wait for the disk.
+    if (!kw::WriteFileReplacing(output.string(), std::string_view(data, size), kw::FlushToDisk::No))
+        throw PackError("cannot create " + output.string());
+    fs::permissions(output, fs::status(installer).permissions() | fs::perms::owner_exec);
 }
 
 } // namespace carvello_pack

@@ -45,9 +45,9 @@ void PatchPayloadOffset(std::string& installer, uint32_t offset);
 void WritePackage(std::FILE* out, const PackageHeader& header, const std::filesystem::path& source);
 
 // Writes the finished installer to `output`: the patched copy of `installer`
-// and the package of `source`. The result is executable. It is written
-// beside `output` under a temporary name that takes the name `output` only
-// once complete, so on any failure a file there is left as it was.
+// and the package of `source`. The result is executable. It replaces `output`
+// as kw::WriteFileReplacing does, so on any failure a file there is left as
+// it was. Throws PackError, or kw::IoError when the system fails the write.
 void PackInstaller(const std::filesystem::path& installer, const std::filesystem::path& source,
                    const PackageHeader& header, const std::filesystem::path& output);
 
