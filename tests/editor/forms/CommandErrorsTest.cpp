@@ -8,6 +8,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/ListBox.h"
 #include "tests/editor/forms/GuiTest.h"
+#include "tests/editor/forms/ShownMainWindow.h"
 #include "tests/support/AllocationLimit.h"
 #include "tests/support/TempDir.h"
 
@@ -70,15 +71,10 @@ const char* Name(Fault fault) {
     return "";
 }
 
-class CommandErrorsTest : public ::testing::Test {
+class CommandErrorsTest : public kwtest::ShownMainWindow {
 protected:
     void SetUp() override {
-        w = std::make_unique<TMain>();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        list = w->findChild<kw::ListBox*>(QStringLiteral("PageList"));
-        code = w->findChild<QPlainTextEdit*>(QStringLiteral("PageCode"));
-        ASSERT_TRUE(list && code);
+        ShownMainWindow::SetUp();
         escaped = kw::Application::EscapedErrors();
     }
     void TearDown() override {
@@ -117,12 +113,6 @@ protected:
             EXPECT_EQ(messages[0].rfind(file + ": ", 0), 0u) << messages[0];
     }
 
-    kwtest::TempDir dir{true};
-    kw::ScriptedPrompts prompts;
-    kw::ScopedPrompts usePrompts{prompts};
-    std::unique_ptr<TMain> w;
-    kw::ListBox* list = nullptr;
-    QPlainTextEdit* code = nullptr;
     int escaped = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/Prompts.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/QtText.h"
+#include "tests/editor/forms/ShownMainWindow.h"
 #include "tests/support/SmallTmpfs.h"
 #include "tests/support/TempDir.h"
 
@@ -41,15 +42,10 @@ const char* const kGarden =
     "Extras \"\";\r\n"
     "End\r\n";
 
-class SiteCommandsTest : public ::testing::Test {
+class SiteCommandsTest : public kwtest::ShownMainWindow {
 protected:
     void SetUp() override {
-        w = std::make_unique<TMain>();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        list = w->findChild<kw::ListBox*>(QStringLiteral("PageList"));
-        code = w->findChild<QPlainTextEdit*>(QStringLiteral("PageCode"));
-        ASSERT_TRUE(list && code);
+        ShownMainWindow::SetUp();
         prompts.shown.clear();
     }
 
@@ -84,13 +80,6 @@ protected:
             items.push_back(list->Item(i));
         return items;
     }
-
-    kwtest::TempDir dir{true};
-    kw::ScriptedPrompts prompts;
-    kw::ScopedPrompts usePrompts{prompts};
-    std::unique_ptr<TMain> w;
-    kw::ListBox* list = nullptr;
-    QPlainTextEdit* code = nullptr;
 };
 
 TEST_F(SiteCommandsTest, OpenReadsTheSiteAndShowsItsFirstPage) {
