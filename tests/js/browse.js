@@ -6,6 +6,7 @@
 //
 //   node browse.js links <page file>...
 //     page <name>                                 for each page
+//     read <character set> <title> <body text>    as the reader sees it
 //     link <href> <target> ok|broken|external <text>
 //                             for every <a href> in it; ok when it reaches a
 //                             file beside the page
@@ -23,8 +24,13 @@ const fs = require('fs');
 const path = require('path');
 const { JSDOM, VirtualConsole } = require('jsdom');
 
-// Pages are looked at as if served from this folder of a web host.
+// Pages are looked at as if served from this folder of a web host that, as
+// most do by default, sends "Content-Type: text/html" with no character set:
+// given the file's bytes, jsdom then decides their encoding as a browser does
+// (a byte order mark, else a declaration in the first 1024 bytes, else
+// windows-1252).
 const SITE = 'http://example.test/site/';
+const CONTENT_TYPE = 'text/html';
 
 const hex = (field) => (Buffer.isBuffer(field) ? field : Buffer.from(field, 'utf8')).toString('hex');
 const out = (kind, ...fields) => process.stdout.write([kind, ...fields.map(hex)].join('\t') + '\n');
@@ -58,10 +64,13 @@ function links(file) {
     const names = new Set(fs.readdirSync(folder, { encoding: 'buffer' }).map((f) => f.toString('hex')));
     const name = Buffer.from(path.basename(file));
     out('page', name);
-    // No content type given: the page's own meta tag, or a browser's
-    // default, decides how its bytes are read.
-    const dom = new JSDOM(fs.readFileSync(file), { url: SITE + percentEncoded(name) });
-    for (const a of dom.window.document.querySelectorAll('a[href]')) {
+    const dom = new JSDOM(fs.readFileSync(file), {
+        url: SITE + percentEncoded(name),
+        contentType: CONTENT_TYPE,
+    });
+    const document = dom.window.document;
+    out('read', document.characterSet, document.title, document.body ? document.body.textContent : '');
+    for (const a of document.querySelectorAll('a[href]')) {
         const url = new URL(a.href);
         let target = Buffer.alloc(0);
         let state = 'external';
@@ -91,6 +100,7 @@ function extras(file) {
     const lastVisit = new Date(Date.now() - 400 * 86400000).toISOString();
     const dom = new JSDOM(fs.readFileSync(file), {
         url: SITE + 'index.html',
+        contentType: CONTENT_TYPE,
         runScripts: 'dangerously',
         pretendToBeVisual: true,
         virtualConsole: console,
