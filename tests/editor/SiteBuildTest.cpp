@@ -4,9 +4,11 @@
 #include "editor/SiteBuild.h"
 
 #include "editor/PageGeneration.h"
+#include "editor/SiteFile.h"
 #include "editor/SiteModel.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
+#include "store/DataStorageUnit.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
@@ -393,4 +395,59 @@ TEST_F(SiteBuildTest, ABottomLineThatWouldGrowPastTheLimitStopsBeforeAnyPage) {
                      "page.");
     }
     EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+}
+
+// A site file may store the built-in theme as an earlier version of the editor
+// wrote it, without a character set, or as someone wrote it by hand for
+// another one. Opening, building and saving such a site keeps its template.
+TEST_F(SiteBuildTest, AStoredDefaultThemeIsBuiltAndSavedAsItIsStored) {
+    const struct Row {
+        const char* name;
+        std::string pageTemplate;
+        std::string index; // the index page between the banner and "</html>"
+    } rows[] = {
+        {"the earlier built-in template",
+         "<head>%%EXTRAS_HEADSTART%%<title>%%TITLE%%</title>%%EXTRAS_HEADEND%%</head><body>"
+         "%%EXTRAS_BODYSTART%%<h1>%%SITETITLE%%</h1><hr>%%MENU%%<hr><h2>%%PAGETITLE%%<br></h2>"
+         "%%BODY%%<hr>%%BOTTOMLINE%% %%EXTRAS_BODYEND%%</body>",
+         "<head><title>Site - One</title></head><body><h1>Site</h1><hr>* One<br>"
+         "* <a href=\"page2222.html\">Two</a><br>* <a href=\"page3333.html\">Three</a><br><hr>"
+         "<h2>One<br></h2>first<hr>bottom </body>"},
+        {"written by hand in windows-1252",
+         "<head><meta charset=\"windows-1252\"><title>%%TITLE%%</title></head>"
+         "<body>Caf\xE9: %%BODY%%</body>",
+         "<head><meta charset=\"windows-1252\"><title>Site - One</title></head>"
+         "<body>Caf\xE9: first</body>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TSite stored = model.Site;
+        stored.Theme.Template = row.pageTemplate;
+        TKrnDataStorage written;
+        WriteSiteTree(stored, written);
+        const std::string file = written.SaveToString();
+
+        TKrnDataStorage read;
+        read.LoadFromString(file);
+        TSiteModel opened;
+        ReadSiteTree(read, opened);
+        EXPECT_EQ(opened.Site.Theme.Title, "(default)");
+        EXPECT_EQ(opened.Site.Theme.Template, row.pageTemplate);
+
+        fs::remove_all(dir.path() / "out");
+        fs::create_directory(dir.path() / "out");
+        model.Site = opened.Site;
+        ASSERT_TRUE(Build(Out()));
+        const std::string index = dir.Read("out/index.html");
+        const size_t start = index.find("-->\r\n") + 5;
+        const std::string end = "\r\n</html>\r\n";
+        ASSERT_GE(index.size(), start + end.size());
+        EXPECT_EQ(index.substr(start, index.size() - start - end.size()), row.index);
+
+        // Saved again, it is the same file but for the folder of the build.
+        model.Site.LastBuildDir = stored.LastBuildDir;
+        TKrnDataStorage saved;
+        WriteSiteTree(model.Site, saved);
+        EXPECT_EQ(saved.SaveToString(), file);
+    }
 }
