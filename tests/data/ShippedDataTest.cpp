@@ -403,6 +403,89 @@ TEST_F(ShippedData, HelpPagesLinkOnlyToEachOtherAndToPartsThatExist) {
     EXPECT_GE(pages, 3);
 }
 
+bool IsAscii(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsWellFormedUtf8(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+        const unsigned char lead = byte(i);
+        const size_t length = lead < 0x80                   ? 1
+                              : lead >= 0xC2 && lead < 0xE0 ? 2
+                              : lead >= 0xE0 && lead < 0xF0 ? 3
+                              : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                            : 0;
+        if (length == 0 || i + length > bytes.size())
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((byte(i + k) & 0xC0) != 0x80)
+                return false;
+        // No overlong forms, surrogates or code points past U+10FFFF.
+        if ((lead == 0xE0 && byte(i + 1) < 0xA0) || (lead == 0xED && byte(i + 1) >= 0xA0) ||
+            (lead == 0xF0 && byte(i + 1) < 0x90) || (lead == 0xF4 && byte(i + 1) >= 0x90))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// A browser reads a page served without a character set by the declaration
+// in its first 1024 bytes, or else as windows-1252. The help pages are opened
+// straight from disk and may be published; the style sheets and fragments
+// take the character set of the page that holds them, a user's theme
+// included, so they keep to ASCII.
+TEST_F(ShippedData, EveryShippedPageDeclaresTheCharacterSetItsBytesAreIn) {
+    int pages = 0;
+    for (const kw::DirEntry& e : kw::ListDirectory("help")) {
+        SCOPED_TRACE(e.name);
+        const std::string text = Read("help\\" + e.name);
+        if (!e.name.ends_with(".html")) {
+            EXPECT_TRUE(IsAscii(text));
+            continue;
+        }
+        ++pages;
+        std::smatch declared;
+        const std::string head = text.substr(0, 1024);
+        ASSERT_TRUE(
+            std::regex_search(head, declared, std::regex(R"re(<meta charset="([^"]+)">)re")))
+            << "no character set declared in the first 1024 bytes";
+        if (declared[1] == "us-ascii")
+            EXPECT_TRUE(IsAscii(text));
+        else if (declared[1] == "utf-8")
+            EXPECT_TRUE(IsWellFormedUtf8(text));
+        else
+            ADD_FAILURE() << "declares " << declared[1];
+    }
+    EXPECT_GE(pages, 3);
+    for (const std::string& theme : Folders("themes")) {
+        SCOPED_TRACE(theme);
+        const std::string folder = "themes\\" + theme;
+        for (const char* file : {"template.html", "menuitem.html", "menuitemactive.html"})
+            EXPECT_TRUE(IsWellFormedUtf8(Read(folder + "\\" + file))) << file;
+        EXPECT_EQ(Read(folder + "\\template.html")
+                      .find("<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                            "charset=utf-8\">"),
+                  0u);
+        for (const std::string& files : Folders(folder)) {
+            for (const kw::DirEntry& f : kw::ListDirectory(folder + "\\" + files)) {
+                if (f.name.ends_with(".css")) {
+                    EXPECT_TRUE(IsAscii(Read(folder + "\\" + files + "\\" + f.name))) << f.name;
+                }
+            }
+        }
+    }
+    for (const std::string& extra : Folders("extras")) {
+        for (const char* fragment : Fragments) {
+            const std::string path = "extras\\" + extra + "\\" + fragment;
+            if (kw::FileExists(path)) {
+                EXPECT_TRUE(IsAscii(Read(path))) << path;
+            }
+        }
+    }
+}
+
 // The tag names written in `text` as the translator reads them: "[[" is an
 // escaped bracket, a closing tag names its tag after the "/".
 std::set<std::string> MarkupTags(const std::string& text) {
