@@ -73,8 +73,14 @@ void TSiteModel::SetDefaultTheme() {
     TThemeInfo& theme = Site.Theme;
     theme.Title = "(default)";
     theme.Info = "Default theme";
+    // The editor's text is UTF-8. Without saying so, a page served with no
+    // character set is read as windows-1252: letters beyond ASCII garble and
+    // links to IDs that hold them miss. Right after <head> the declaration
+    // lies within the first 1024 bytes, where a browser looks, whatever the
+    // titles and extras put into the head.
     theme.Template =
-        "<head>%%EXTRAS_HEADSTART%%<title>%%TITLE%%</title>%%EXTRAS_HEADEND%%</head><body>"
+        "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+        "%%EXTRAS_HEADSTART%%<title>%%TITLE%%</title>%%EXTRAS_HEADEND%%</head><body>"
         "%%EXTRAS_BODYSTART%%<h1>%%SITETITLE%%</h1><hr>%%MENU%%<hr><h2>%%PAGETITLE%%<br></h2>"
         "%%BODY%%<hr>%%BOTTOMLINE%% %%EXTRAS_BODYEND%%</body>";
     theme.MenuItem = "* <a href=\"%%MENUITEMURL%%\">%%MENUITEM%%</a><br>";

@@ -107,8 +107,9 @@ public:
     // Resets the site (title, build folder, bottom line, extras, pages,
     // built-in theme). The window clears its own side.
     void NewSite();
-    // The built-in theme "(default)"; also empties ShotFile, FilesPath and
-    // FilesDir, since it has no screenshot and no files folder.
+    // The built-in theme "(default)", whose pages declare UTF-8; also empties
+    // ShotFile, FilesPath and FilesDir, since it has no screenshot and no
+    // files folder.
     void SetDefaultTheme();
     // Appends an "Untitled Page" with a fresh ID and refreshes the list.
     void AddNewPage();

@@ -48,13 +48,6 @@ std::vector<std::string> CandidateIDs() {
     return ids;
 }
 
-bool IsAscii(const std::string& text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 // IDs refused although their links may reach the page: "%" starts an escape
 // or not by what follows (and a web server refuses a bad one), and "&", a
 // name and ";" is taken for a reference without looking the name up.
@@ -99,16 +92,14 @@ protected:
     // For each ID of each built group, whether both links to its page reach
     // it; by theme title, then ID.
     std::map<std::string, std::map<std::string, bool>>
-    FollowLinks(const std::vector<TThemeInfo>& themes, const std::vector<std::string>& ids,
-                bool asciiOnlyWithoutCharset) {
+    FollowLinks(const std::vector<TThemeInfo>& themes, const std::vector<std::string>& ids) {
         kwtest::TempDir out;
         std::vector<std::string> indexes;
         std::vector<std::vector<std::string>> groups;
         std::vector<std::string> themeOf;
         for (const TThemeInfo& theme : themes) {
-            const bool declaresUtf8 = theme.Template.find("charset=utf-8") != std::string::npos;
-            // As the theme help asks of every theme.
-            EXPECT_TRUE(declaresUtf8 || theme.Title == "(default)") << theme.Title;
+            // As the theme help asks of every theme; IDs beyond ASCII need it.
+            EXPECT_NE(theme.Template.find("charset=utf-8"), std::string::npos) << theme.Title;
             std::vector<std::string> group;
             auto flush = [&] {
                 const std::string folder = (out.path() / std::to_string(indexes.size())).string();
@@ -118,8 +109,6 @@ protected:
                 group.clear();
             };
             for (const std::string& id : ids) {
-                if (!declaresUtf8 && asciiOnlyWithoutCharset && !IsAscii(id))
-                    continue;
                 group.push_back(id);
                 if (group.size() == 40)
                     flush();
@@ -171,14 +160,12 @@ protected:
     }
 };
 
-// The built-in theme declares no character set, so a browser reads its pages
-// as windows-1252 and only ASCII IDs are tried there.
 TEST_F(PageLinksInBrowser, AnIdIsKeptExactlyWhenItsLinksReachItsPage) {
     const std::vector<std::string> ids = CandidateIDs();
     for (const std::string& id : {std::string("/"), std::string("a\\b"), std::string("1\0", 2)})
         EXPECT_FALSE(IsUsablePageID(id)) << Shown(id);
 
-    const auto reaches = FollowLinks(AllThemes(), ids, true);
+    const auto reaches = FollowLinks(AllThemes(), ids);
     ASSERT_EQ(reaches.size(), 4u);
     for (const auto& [theme, byId] : reaches) {
         SCOPED_TRACE(theme);

@@ -1,9 +1,14 @@
-// Built pages of a site written beyond ASCII: the shipped themes must keep
-// building exactly the pages they built before.
+// Built pages as a browser reads them from a web server that names no
+// character set, as most servers do by default: the titles, the text and the
+// menu of a site written beyond ASCII must show as typed in every theme, the
+// built-in one included, and every link must reach its page. The shipped
+// themes must keep building exactly the pages they built before.
 #include "InDataFolder.h"
+#include "catalogue/ExtrasCatalogue.h"
 #include "dialogs/ThemeScan.h"
 #include "editor/SiteBuild.h"
 #include "editor/SiteModel.h"
+#include "tests/support/Browser.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
@@ -43,6 +48,10 @@ TSite NonAsciiSite(const TThemeInfo& theme) {
     return site;
 }
 
+std::string FileName(const TSite& site, size_t index) {
+    return index == 0 ? "index.html" : "page" + site.Pages[index].ID + ".html";
+}
+
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -50,6 +59,14 @@ std::string ReadBytes(const fs::path& file) {
 
 class PagesInBrowser : public InDataFolder {
 protected:
+    // The shipped themes as the theme chooser reads them, then the built-in.
+    std::vector<TThemeInfo> AllThemes() {
+        std::vector<TThemeInfo> themes = ScanThemes();
+        EXPECT_EQ(themes.size(), 3u);
+        themes.push_back(TSiteModel().Site.Theme);
+        return themes;
+    }
+
     void Build(TSite& site, const fs::path& folder) {
         fs::create_directories(folder);
         prompts_.QueueYesNo(true);
@@ -57,6 +74,77 @@ protected:
         ASSERT_EQ(prompts_.Messages(), std::vector<std::string>{});
     }
 };
+
+TEST_F(PagesInBrowser, TextBeyondAsciiShowsAsTypedAndEveryLinkReachesItsPageInEveryTheme) {
+    LoadExtras();
+    ASSERT_EQ(prompts_.Messages(), std::vector<std::string>{});
+    kwtest::TempDir out;
+    std::vector<TSite> sites;
+    std::vector<std::string> files;
+    for (const TThemeInfo& theme : AllThemes()) {
+        TSite site = NonAsciiSite(theme);
+        // Every shipped extra, so that the head holds all they put there.
+        for (const TExtra& extra : ExtrasCatalogue) {
+            TSiteExtra used{extra.Name, {}};
+            for (const TExtraOption& option : extra.Options)
+                used.Values.push_back(
+                    {option.Name, option.StrValue, option.IntValue, option.ColorValue});
+            site.Extras.push_back(used);
+        }
+        const fs::path folder = out.path() / std::to_string(sites.size());
+        Build(site, folder);
+        for (size_t i = 0; i < site.Pages.size(); ++i)
+            files.push_back((folder / FileName(site, i)).string());
+        sites.push_back(site);
+    }
+
+    const kwtest::BrowserRun run = kwtest::Browse("links", files);
+    ASSERT_TRUE(run.ok) << run.error;
+    // The records of each file follow its "page" record, in the order given.
+    std::vector<std::vector<kwtest::BrowserRecord>> byFile;
+    for (const kwtest::BrowserRecord& r : run.records) {
+        if (r.kind == "page")
+            byFile.emplace_back();
+        else if (!byFile.empty())
+            byFile.back().push_back(r);
+    }
+    ASSERT_EQ(byFile.size(), files.size());
+
+    const std::string shownText[] = {kGreeting, "Wir wandern gern.",
+                                     "\xE3\x82\x88\xE3\x81\x86\xE3\x81\x93\xE3\x81\x9D"};
+    size_t file = 0;
+    for (const TSite& site : sites) {
+        for (size_t i = 0; i < site.Pages.size(); ++i, ++file) {
+            SCOPED_TRACE(site.Theme.Title + ", " + FileName(site, i));
+            int reads = 0, toPages = 0;
+            for (const kwtest::BrowserRecord& r : byFile[file]) {
+                if (r.kind == "read") {
+                    ++reads;
+                    EXPECT_EQ(r.fields.at(0), "UTF-8");
+                    EXPECT_EQ(r.fields.at(1), kSiteTitle + " - " + site.Pages[i].Title);
+                    const std::string& body = r.fields.at(2);
+                    for (const std::string& text : {kSiteTitle, site.Pages[i].Title, shownText[i],
+                                                    std::string("Made in Z\xC3\xBCrich")})
+                        EXPECT_NE(body.find(text), std::string::npos) << text << " in " << body;
+                } else if (r.kind == "link" && r.fields.at(2) != "external") {
+                    const std::string& text = r.fields.at(3);
+                    EXPECT_EQ(r.fields.at(2), "ok") << r.fields.at(0) << " (" << text << ")";
+                    // A menu entry or a page link shows the title of, and
+                    // leads to, the page it names.
+                    for (size_t j = 0; j < site.Pages.size(); ++j) {
+                        if (text == site.Pages[j].Title) {
+                            ++toPages;
+                            EXPECT_EQ(r.fields.at(1), FileName(site, j)) << text;
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(reads, 1);
+            // The other pages in the menu, at the least.
+            EXPECT_GE(toPages, static_cast<int>(site.Pages.size()) - 1);
+        }
+    }
+}
 
 // The page files of a site built with each shipped theme, byte for byte as
 // kept in tests/data/expected-pages, one folder per theme.

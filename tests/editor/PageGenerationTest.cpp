@@ -294,7 +294,8 @@ TEST(PageGeneration, DefaultThemePage) {
     context.BottomLineHtml = "Bottom";
     const auto pages = BuildAll(context);
     EXPECT_EQ(Content(pages[1]),
-              "<head><title>My Site - About</title></head><body><h1>My Site</h1><hr>"
+              "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+              "<title>My Site - About</title></head><body><h1>My Site</h1><hr>"
               "* <a href=\"index.html\">Home</a><br>"
               "* About<br>"
               "* <a href=\"page2468.html\">Links</a><br>"

@@ -90,7 +90,8 @@ TEST_F(SiteModelTest, DefaultThemeTextsAndClearedFiles) {
     EXPECT_EQ(t.Title, "(default)");
     EXPECT_EQ(t.Info, "Default theme");
     EXPECT_EQ(t.Template,
-              "<head>%%EXTRAS_HEADSTART%%<title>%%TITLE%%</title>%%EXTRAS_HEADEND%%</head><body>"
+              "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+              "%%EXTRAS_HEADSTART%%<title>%%TITLE%%</title>%%EXTRAS_HEADEND%%</head><body>"
               "%%EXTRAS_BODYSTART%%<h1>%%SITETITLE%%</h1><hr>%%MENU%%<hr><h2>%%PAGETITLE%%<br>"
               "</h2>%%BODY%%<hr>%%BOTTOMLINE%% %%EXTRAS_BODYEND%%</body>");
     EXPECT_EQ(t.MenuItem, "* <a href=\"%%MENUITEMURL%%\">%%MENUITEM%%</a><br>");
