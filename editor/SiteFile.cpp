@@ -205,8 +205,9 @@ bool StartsReference(std::string_view id, size_t at) {
                      name) != std::end(kReferencesWithoutSemicolon);
 }
 
-// Well-formed UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
-bool IsUtf8(std::string_view text) {
+} // namespace
+
+bool IsWellFormedUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -239,8 +240,6 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-} // namespace
-
 bool IsUsablePageID(std::string_view id) {
     // "\", "/", ":" and NUL would take the page file out of the build folder
     // or cut its name short; the rest would make the links to the page miss
@@ -253,7 +252,7 @@ bool IsUsablePageID(std::string_view id) {
     for (size_t at = id.find('&'); at != std::string_view::npos; at = id.find('&', at + 1))
         if (StartsReference(id, at))
             return false;
-    return IsUtf8(id);
+    return IsWellFormedUtf8(id);
 }
 
 bool IsValidThemeFiles(std::string_view filesPath, std::string_view filesDir) {

@@ -9,6 +9,7 @@
 #include "dialogs/ThemeScan.h"
 #include "editor/Markup.h"
 #include "editor/PageGeneration.h"
+#include "editor/SiteFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
 #include "store/DataStorageUnit.h"
@@ -406,29 +407,6 @@ TEST_F(ShippedData, HelpPagesLinkOnlyToEachOtherAndToPartsThatExist) {
 bool IsAscii(const std::string& bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool IsWellFormedUtf8(const std::string& bytes) {
-    for (size_t i = 0; i < bytes.size();) {
-        const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-        const unsigned char lead = byte(i);
-        const size_t length = lead < 0x80                   ? 1
-                              : lead >= 0xC2 && lead < 0xE0 ? 2
-                              : lead >= 0xE0 && lead < 0xF0 ? 3
-                              : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                            : 0;
-        if (length == 0 || i + length > bytes.size())
-            return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((byte(i + k) & 0xC0) != 0x80)
-                return false;
-        // No overlong forms, surrogates or code points past U+10FFFF.
-        if ((lead == 0xE0 && byte(i + 1) < 0xA0) || (lead == 0xED && byte(i + 1) >= 0xA0) ||
-            (lead == 0xF0 && byte(i + 1) < 0x90) || (lead == 0xF4 && byte(i + 1) >= 0x90))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 // A browser reads a page served without a character set by the declaration
