@@ -11,12 +11,10 @@
 #include "tests/support/Browser.h"
 #include "tests/support/TempDir.h"
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,11 +48,6 @@ TSite NonAsciiSite(const TThemeInfo& theme) {
 
 std::string FileName(const TSite& site, size_t index) {
     return index == 0 ? "index.html" : "page" + site.Pages[index].ID + ".html";
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class PagesInBrowser : public InDataFolder {
@@ -160,19 +153,19 @@ TEST_F(PagesInBrowser, ShippedThemesBuildTheSamePageFilesAsBefore) {
         SCOPED_TRACE(name);
         TSite site = NonAsciiSite(theme);
         Build(site, out.path() / name);
+        std::map<std::string, std::string> built = kwtest::TreeOf(out.path() / name);
+        // The page files only: the theme's files are copies of its own.
+        std::erase_if(built, [](const auto& entry) {
+            return entry.first.find('/') != std::string::npos || !entry.first.ends_with(".html");
+        });
         const fs::path expected = fs::path(KW_EXPECTED_PAGES_DIR) / name;
-        std::vector<std::string> built, kept;
-        for (const auto& e : fs::directory_iterator(out.path() / name))
-            if (e.is_regular_file())
-                built.push_back(e.path().filename().string());
-        for (const auto& e : fs::directory_iterator(expected))
-            kept.push_back(e.path().filename().string());
-        std::sort(built.begin(), built.end());
-        std::sort(kept.begin(), kept.end());
-        ASSERT_EQ(built, kept);
-        for (const std::string& file : kept)
-            EXPECT_TRUE(ReadBytes(out.path() / name / file) == ReadBytes(expected / file))
+        const std::map<std::string, std::string> kept = kwtest::TreeOf(expected);
+        ASSERT_EQ(built.size(), kept.size());
+        for (const auto& [file, bytes] : kept) {
+            ASSERT_TRUE(built.count(file)) << file << " was not built";
+            EXPECT_TRUE(built.at(file) == bytes)
                 << file << " differs from " << (expected / file).string();
+        }
     }
 }
 

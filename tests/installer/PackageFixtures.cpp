@@ -1,8 +1,6 @@
 #include "tests/installer/PackageFixtures.h"
 
 #include <bzlib.h>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <stdexcept>
 
@@ -65,20 +63,6 @@ std::string PackageBytes(std::string_view prefix, uint32_t total, std::string_vi
     std::string out(prefix);
     carvello_pack::AppendLe32(out, total);
     return out + CompressBzip2(body);
-}
-
-std::map<std::string, std::string> TreeOf(const std::filesystem::path& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
-        std::string rel = std::filesystem::relative(e.path(), root).string();
-        if (e.is_directory()) {
-            tree[rel] = "<dir>";
-        } else {
-            std::ifstream in(e.path(), std::ios::binary);
-            tree[rel] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    return tree;
 }
 
 } // namespace kwtest

@@ -1,12 +1,10 @@
-// Helpers shared by the installer tests: hand-made package bodies, test
-// content and whole-tree comparison.
+// Helpers shared by the installer tests: hand-made package bodies and test
+// content.
 #pragma once
 
 #include "tools/Packer.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -28,8 +26,5 @@ struct Body {
 // A package file: `prefix` bytes standing in for the installer, then the total
 // and the compressed body. The package starts at prefix.size().
 std::string PackageBytes(std::string_view prefix, uint32_t total, std::string_view body);
-
-// Every file and folder below `root` by relative path; folders map to "<dir>".
-std::map<std::string, std::string> TreeOf(const std::filesystem::path& root);
 
 } // namespace kwtest

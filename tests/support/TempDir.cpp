@@ -45,4 +45,18 @@ std::string TempDir::Read(std::string_view name) const {
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+std::map<std::string, std::string> TreeOf(const std::filesystem::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        std::string rel = std::filesystem::relative(e.path(), root).string();
+        if (e.is_directory()) {
+            tree[rel] = "<dir>";
+        } else {
+            std::ifstream in(e.path(), std::ios::binary);
+            tree[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return tree;
+}
+
 } // namespace kwtest

@@ -1,9 +1,11 @@
 // A temporary folder for one test, removed with everything in it afterwards.
 // Optionally made the current directory for its lifetime, since the program
-// reads its data files relative to the current directory.
+// reads its data files relative to the current directory. And a whole folder
+// read back at once, to compare it with what it should hold.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -28,5 +30,8 @@ private:
     std::filesystem::path oldCwd_;
     bool entered_;
 };
+
+// Every file and folder below `root` by relative path; folders map to "<dir>".
+std::map<std::string, std::string> TreeOf(const std::filesystem::path& root);
 
 } // namespace kwtest
