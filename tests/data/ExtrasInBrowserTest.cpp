@@ -83,17 +83,11 @@ protected:
         for (const TThemeInfo& theme : ScanThemes())
             if (theme.Title == "Clear Sky")
                 site.Theme = theme;
-        for (const TExtra& extra : ExtrasCatalogue) {
-            TSiteExtra used{extra.Name, {}};
-            for (const TExtraOption& option : extra.Options) {
-                TOptionValue value{option.Name, option.StrValue, option.IntValue,
-                                   option.ColorValue};
-                if (option.Kind == otString)
-                    value.StrValue = text;
-                used.Values.push_back(value);
-            }
-            site.Extras.push_back(used);
-        }
+        site.Extras = EveryExtraAtItsDefaults();
+        for (size_t i = 0; i < site.Extras.size(); ++i)
+            for (size_t j = 0; j < site.Extras[i].Values.size(); ++j)
+                if (ExtrasCatalogue[i].Options[j].Kind == otString)
+                    site.Extras[i].Values[j].StrValue = text;
         return site;
     }
 

@@ -1,12 +1,19 @@
 // A fixture for tests of the shipped data: the editor reads its data relative
 // to the current directory, so each test runs inside the data folder of the
-// source tree, with scripted prompts, and leaves both as they were.
+// source tree, with scripted prompts, and leaves both as they were. It also
+// gives the themes and extras as the editor's own dialogs give them to a
+// site.
 #pragma once
 
+#include "catalogue/ExtrasCatalogue.h"
+#include "dialogs/ExtrasWorkingCopy.h"
+#include "dialogs/ThemeScan.h"
+#include "editor/SiteModel.h"
 #include "platform/Prompts.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 class InDataFolder : public ::testing::Test {
 protected:
@@ -18,6 +25,21 @@ protected:
     void TearDown() override {
         kw::SetCurrentPrompts(nullptr);
         std::filesystem::current_path(old_);
+    }
+
+    // The installed themes as the theme chooser reads them, then the
+    // built-in one.
+    static std::vector<TThemeInfo> ShippedThemesAndBuiltIn() {
+        std::vector<TThemeInfo> themes = ScanThemes();
+        themes.push_back(TSiteModel().Site.Theme);
+        return themes;
+    }
+
+    // Every extra of the catalogue ticked at its defaults, as the extras
+    // dialog gives them to a site that has none.
+    static std::vector<TSiteExtra> EveryExtraAtItsDefaults() {
+        return BuildSiteExtras(ExtrasCatalogue, std::vector<bool>(ExtrasCatalogue.size(), true),
+                               LoadWorkingValues(ExtrasCatalogue, TSite{}));
     }
 
     kw::ScriptedPrompts prompts_;

@@ -150,14 +150,6 @@ protected:
         EXPECT_EQ(index, indexes.size());
         return reaches;
     }
-
-    std::vector<TThemeInfo> AllThemes() {
-        std::vector<TThemeInfo> themes = ScanThemes();
-        EXPECT_EQ(themes.size(), 3u);
-        TSiteModel model; // starts with the built-in theme
-        themes.push_back(model.Site.Theme);
-        return themes;
-    }
 };
 
 TEST_F(PageLinksInBrowser, AnIdIsKeptExactlyWhenItsLinksReachItsPage) {
@@ -165,7 +157,7 @@ TEST_F(PageLinksInBrowser, AnIdIsKeptExactlyWhenItsLinksReachItsPage) {
     for (const std::string& id : {std::string("/"), std::string("a\\b"), std::string("1\0", 2)})
         EXPECT_FALSE(IsUsablePageID(id)) << Shown(id);
 
-    const auto reaches = FollowLinks(AllThemes(), ids);
+    const auto reaches = FollowLinks(ShippedThemesAndBuiltIn(), ids);
     ASSERT_EQ(reaches.size(), 4u);
     for (const auto& [theme, byId] : reaches) {
         SCOPED_TRACE(theme);
@@ -206,7 +198,7 @@ TEST_F(PageLinksInBrowser, ASiteFileWithUnreachableIdsBuildsLinksThatReachEveryP
     for (const auto* list : {&kept, &replaced})
         for (const std::string& id : *list)
             handMade.Pages.push_back({"T" + std::to_string(n++), "[page=T0]home[/page]", id});
-    for (const TThemeInfo& theme : AllThemes())
+    for (const TThemeInfo& theme : ScanThemes())
         if (theme.Title == "Paper")
             handMade.Theme = theme;
     TKrnDataStorage file;

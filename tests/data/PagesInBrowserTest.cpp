@@ -52,14 +52,6 @@ std::string FileName(const TSite& site, size_t index) {
 
 class PagesInBrowser : public InDataFolder {
 protected:
-    // The shipped themes as the theme chooser reads them, then the built-in.
-    std::vector<TThemeInfo> AllThemes() {
-        std::vector<TThemeInfo> themes = ScanThemes();
-        EXPECT_EQ(themes.size(), 3u);
-        themes.push_back(TSiteModel().Site.Theme);
-        return themes;
-    }
-
     void Build(TSite& site, const fs::path& folder) {
         fs::create_directories(folder);
         prompts_.QueueYesNo(true);
@@ -74,16 +66,12 @@ TEST_F(PagesInBrowser, TextBeyondAsciiShowsAsTypedAndEveryLinkReachesItsPageInEv
     kwtest::TempDir out;
     std::vector<TSite> sites;
     std::vector<std::string> files;
-    for (const TThemeInfo& theme : AllThemes()) {
+    const std::vector<TThemeInfo> themes = ShippedThemesAndBuiltIn();
+    ASSERT_EQ(themes.size(), 4u);
+    for (const TThemeInfo& theme : themes) {
         TSite site = NonAsciiSite(theme);
         // Every shipped extra, so that the head holds all they put there.
-        for (const TExtra& extra : ExtrasCatalogue) {
-            TSiteExtra used{extra.Name, {}};
-            for (const TExtraOption& option : extra.Options)
-                used.Values.push_back(
-                    {option.Name, option.StrValue, option.IntValue, option.ColorValue});
-            site.Extras.push_back(used);
-        }
+        site.Extras = EveryExtraAtItsDefaults();
         const fs::path folder = out.path() / std::to_string(sites.size());
         Build(site, folder);
         for (size_t i = 0; i < site.Pages.size(); ++i)

@@ -172,12 +172,8 @@ TEST_F(ShippedColours, EveryTextIsReadableInEveryThemeWithEveryExtra) {
     LoadExtras();
     ASSERT_EQ(prompts_.Messages(), std::vector<std::string>{});
 
-    std::vector<TThemeInfo> themes = ScanThemes();
-    ASSERT_GE(themes.size(), 3u);
-    {
-        TSiteModel builtIn;
-        themes.push_back(builtIn.Site.Theme);
-    }
+    const std::vector<TThemeInfo> themes = ShippedThemesAndBuiltIn();
+    ASSERT_GE(themes.size(), 4u);
 
     std::vector<ExtrasChoice> choices{{"its own extras", true, {}}, {"no extras", false, {}}};
     ExtrasChoice all{"every extra at its defaults", false, {}};
