@@ -5,6 +5,7 @@
 // and a site with every extra enabled at its defaults saves and reads back
 // with the same values wherever the option names allow it.
 #include "catalogue/ExtrasCatalogue.h"
+#include "dialogs/ExtrasWorkingCopy.h"
 #include "editor/SiteFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Prompts.h"
@@ -94,13 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Every extra enabled at its defaults, as the extras dialog would do it.
     TSiteModel model;
-    for (const TExtra& extra : ExtrasCatalogue) {
-        TSiteExtra siteExtra{extra.Name, {}};
-        for (const TExtraOption& option : extra.Options)
-            siteExtra.Values.push_back(
-                {option.Name, option.StrValue, option.IntValue, option.ColorValue});
-        model.Site.Extras.push_back(std::move(siteExtra));
-    }
+    model.Site.Extras =
+        BuildSiteExtras(ExtrasCatalogue, std::vector<bool>(ExtrasCatalogue.size(), true),
+                        LoadWorkingValues(ExtrasCatalogue, TSite{}));
     TKrnDataStorage store;
     WriteSiteTree(model.Site, store);
     TKrnDataStorage again;
