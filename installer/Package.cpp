@@ -1,6 +1,8 @@
 // Opening the package appended to the installer and writing its tree.
 #include "installer/Package.h"
 
+#include "platform/FileSystem.h"
+
 #include <algorithm>
 #include <bzlib.h>
 #include <cerrno>
@@ -286,19 +288,6 @@ private:
     int fd_ = -1;
 };
 
-bool write_all(int fd, const char* data, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, data, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        data += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
 } // namespace
 
 SetupResult extract_file_entry(uint32_t size, const std::string& path,
@@ -319,7 +308,7 @@ SetupResult extract_file_entry(uint32_t size, const std::string& path,
         const uint32_t chunk = std::min(size, CHUNK_SIZE);
         if (!read_exact(buffer.data(), chunk))
             return failure(SetupResult::DataError);
-        if (!write_all(file.fd(), buffer.data(), chunk))
+        if (!kw::WriteAll(file.fd(), std::string_view(buffer.data(), chunk)))
             return failure(SetupResult::CannotCreate, path);
         if (first)
             executable = looks_executable(std::string_view(buffer.data(), chunk));

@@ -33,21 +33,6 @@ std::string NativePath(std::string_view path) {
     return native;
 }
 
-namespace {
-
-std::string ErrnoText(int err) {
-    return std::strerror(err);
-}
-
-// Closes a descriptor on every path out of a function.
-struct FdGuard {
-    int fd;
-    ~FdGuard() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         ssize_t n = ::write(fd, data.data(), data.size());
@@ -64,6 +49,21 @@ bool WriteAll(int fd, std::string_view data) {
     }
     return true;
 }
+
+namespace {
+
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
+
+// Closes a descriptor on every path out of a function.
+struct FdGuard {
+    int fd;
+    ~FdGuard() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 } // namespace
 

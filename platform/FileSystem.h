@@ -53,6 +53,10 @@ enum class FlushToDisk : bool { No, Yes };
 [[nodiscard]] bool WriteFileReplacing(std::string_view path, std::string_view data,
                                       FlushToDisk flush = FlushToDisk::Yes);
 
+// Writes all of `data` to the open file `fd`, going on after an interrupted
+// or partial write. False, with errno set, when the system refuses a write.
+[[nodiscard]] bool WriteAll(int fd, std::string_view data);
+
 // Makes a write past the process's file size limit (ulimit -f) fail as an
 // ordinary write error instead of ending the program by a signal, which would
 // leave a save's new file behind half written. Called once at start-up.
