@@ -8,6 +8,7 @@
 #pragma once
 
 #include "editor/SiteModel.h"
+#include "editor/Utf8Text.h"
 #include "store/DataStorageUnit.h"
 
 #include <string>
@@ -44,8 +45,6 @@ bool IsUsablePageID(std::string_view id);
 // The named character references a browser reads even without their ";",
 // also inside an attribute value unless a letter, a digit or "=" follows.
 extern const std::string_view kReferencesWithoutSemicolon[106];
-// Well-formed UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
-bool IsWellFormedUtf8(std::string_view text);
 
 // True when a theme's files folder is either absent (both empty) or a files
 // folder name with its path "themes\" + folder + "\" + folder + "\", where a
