@@ -2,6 +2,7 @@
 #include "editor/SiteFile.h"
 
 #include "catalogue/ExtrasCatalogue.h"
+#include "platform/FileSystem.h"
 #include "platform/Prompts.h"
 
 #include <algorithm>
@@ -215,6 +216,9 @@ bool IsUsablePageID(std::string_view id) {
     // attribute at a double quote, and reads the page's bytes as UTF-8, as
     // the themes declare them.
     if (id.find_first_of(std::string_view("\\/:\0\t\n\r#?%\"", 12)) != std::string_view::npos)
+        return false;
+    // The system refuses a longer file name, and the build would stop there.
+    if (kPageFilePrefix.size() + id.size() + kPageFileSuffix.size() > kw::kMaxNameBytes)
         return false;
     for (size_t at = id.find('&'); at != std::string_view::npos; at = id.find('&', at + 1))
         if (StartsReference(id, at))

@@ -37,10 +37,11 @@ void WriteSiteTree(const TSite& site, TKrnDataStorage& store);
 void ReadSiteTree(const TKrnDataStorage& store, TSiteModel& model);
 
 // True when a page ID read from a file may name a page file that the links
-// to it reach in a browser: well-formed UTF-8 without "\", "/", ":", NUL,
-// tab, CR, LF, "#", "?", "%" or a double quote, and without an "&" that
-// starts a named character reference (a run of letters and digits that is
-// one a browser reads without its ";", or that is followed by ";").
+// to it reach in a browser: the file name fits in kw::kMaxNameBytes bytes,
+// and the ID is well-formed UTF-8 without "\", "/", ":", NUL, tab, CR, LF,
+// "#", "?", "%" or a double quote, and without an "&" that starts a named
+// character reference (a run of letters and digits that is one a browser
+// reads without its ";", or that is followed by ";").
 bool IsUsablePageID(std::string_view id);
 // The named character references a browser reads even without their ";",
 // also inside an attribute value unless a letter, a digit or "=" follows.

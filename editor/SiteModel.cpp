@@ -33,7 +33,10 @@ std::string PageFileName(const TSite& site, int index) {
     assert(index >= 0 && static_cast<size_t>(index) < site.Pages.size());
     if (index == 0)
         return "index.html";
-    return "page" + site.Pages[static_cast<size_t>(index)].ID + ".html";
+    std::string name(kPageFilePrefix);
+    name += site.Pages[static_cast<size_t>(index)].ID;
+    name += kPageFileSuffix;
+    return name;
 }
 
 namespace {

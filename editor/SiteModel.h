@@ -70,8 +70,10 @@ bool SameTitle(std::string_view a, std::string_view b);
 // and without ":" either.
 bool IsOneFolderName(std::string_view name);
 
-// "index.html" for index 0, else "page" + ID + ".html".
+// "index.html" for index 0, else kPageFilePrefix + ID + kPageFileSuffix.
 std::string PageFileName(const TSite& site, int index);
+inline constexpr std::string_view kPageFilePrefix = "page";
+inline constexpr std::string_view kPageFileSuffix = ".html";
 
 // The site and the operations the main window offers on it.
 class TSiteModel {

@@ -68,6 +68,9 @@ bool DirectoryExists(std::string_view path); // a folder (or link to one)
 // True for a name of one entry inside a folder, whichever way a path joins
 // it: not empty, not "." or "..", and without "/", "\" or a NUL.
 bool IsOneName(std::string_view name);
+// The longest name of one entry, in bytes, that this system's file systems
+// take; a longer one fails as "File name too long".
+inline constexpr std::size_t kMaxNameBytes = 255;
 
 // Creates one folder; false when it could not be created (exists already,
 // parent missing, no permission).

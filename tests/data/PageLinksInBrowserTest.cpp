@@ -247,3 +247,80 @@ TEST_F(PageLinksInBrowser, ASiteFileWithUnreachableIdsBuildsLinksThatReachEveryP
 }
 
 } // namespace
+
+// A page file's name ("page" + ID + ".html") holds at most 255 bytes on this
+// system's file systems: an ID is kept while its file name fits, and the site
+// builds with every link reaching its page either way.
+TEST_F(PageLinksInBrowser, AnIdIsKeptExactlyWhenItsFileNameFits) {
+    auto times = [](const std::string& unit, size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i)
+            s += unit;
+        return s;
+    };
+    const std::string sun = "\xE6\x97\xA5"; // U+65E5, three bytes
+    struct Row {
+        const char* name;
+        std::string id;
+        bool kept;
+    } rows[] = {
+        {"246 ASCII bytes", std::string(246, 'a'), true},
+        {"247 ASCII bytes", std::string(247, 'b'), false},
+        {"82 x U+65E5, 246 bytes", times(sun, 82), true},
+        {"83 x U+65E5, 249 bytes", times(sun, 83), false},
+        {"81 x U+65E5 and 3 ASCII, 246 bytes", times(sun, 81) + "xyz", true},
+        {"1000 ASCII bytes", std::string(1000, 'c'), false},
+    };
+    TSite handMade;
+    handMade.Title = "Site";
+    handMade.Pages.push_back({"Home", "", "0000"});
+    for (const Row& row : rows)
+        handMade.Pages.push_back({row.name, "[page=Home]home[/page]", row.id});
+    for (const TThemeInfo& theme : ShippedThemesAndBuiltIn()) {
+        SCOPED_TRACE(theme.Title);
+        handMade.Theme = theme;
+        TKrnDataStorage file;
+        WriteSiteTree(handMade, file);
+        TKrnDataStorage read;
+        read.LoadFromString(file.SaveToString());
+        TSiteModel model;
+        ReadSiteTree(read, model);
+        EXPECT_EQ(prompts_.Messages(), std::vector<std::string>{});
+        ASSERT_EQ(model.Site.Pages.size(), std::size(rows) + 1);
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            SCOPED_TRACE(rows[i].name);
+            const std::string& id = model.Site.Pages[i + 1].ID;
+            if (rows[i].kept)
+                EXPECT_EQ(id, rows[i].id);
+            else
+                EXPECT_TRUE(std::regex_match(id, std::regex("[0-8]{4}"))) << id;
+        }
+
+        kwtest::TempDir out;
+        prompts_.QueueYesNo(true);
+        ASSERT_TRUE(BuildSite(model.Site, out.path().string(), prompts_, nullptr));
+        std::vector<std::string> files;
+        for (int i = 0; i < static_cast<int>(model.Site.Pages.size()); ++i) {
+            const std::string name = PageFileName(model.Site, i);
+            EXPECT_TRUE(std::filesystem::is_regular_file(out.path() / name)) << name;
+            files.push_back((out.path() / name).string());
+        }
+        const kwtest::BrowserRun run = kwtest::Browse("links", files);
+        ASSERT_TRUE(run.ok) << run.error;
+        int reached = 0;
+        for (const kwtest::BrowserRecord& r : run.Of("link")) {
+            if (r.fields.at(2) == "external")
+                continue;
+            EXPECT_EQ(r.fields.at(2), "ok") << r.fields.at(0) << " (" << r.fields.at(3) << ")";
+            // A menu entry shows its page's title and leads to that page's file.
+            for (int i = 0; i < static_cast<int>(model.Site.Pages.size()); ++i)
+                if (r.fields.at(3) == model.Site.Pages[static_cast<size_t>(i)].Title) {
+                    EXPECT_EQ(r.fields.at(1), PageFileName(model.Site, i));
+                    ++reached;
+                }
+        }
+        // Every page's menu has an entry for each other page.
+        const int n = static_cast<int>(files.size());
+        EXPECT_GE(reached, n * (n - 1));
+    }
+}
