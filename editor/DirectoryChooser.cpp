@@ -1,6 +1,7 @@
 // The folder chooser's navigation, without a window.
 #include "editor/DirectoryChooser.h"
 
+#include "editor/Utf8Text.h"
 #include "platform/FileSystem.h"
 #include "store/DataStorageUnit.h"
 
@@ -8,7 +9,8 @@
 
 namespace {
 
-// Folder creation takes paths of at most this many characters.
+// Folder creation takes paths of at most this many characters, however many
+// bytes each takes.
 constexpr std::size_t kMaxPathLength = 255;
 
 } // namespace
@@ -117,7 +119,7 @@ bool TDirectoryChooser::NewDirectory(kw::Prompts& prompts) {
         return false;
     const std::string path = currentDir_ + name;
     // A name holding "\" could never be listed or entered again.
-    if (path.size() > kMaxPathLength || name.find('\\') != std::string::npos ||
+    if (CharacterCount(path) > kMaxPathLength || name.find('\\') != std::string::npos ||
         !kw::CreateDir(path))
         prompts.ShowMessage("Cannot create " + path);
     SetDirectory(currentDir_);

@@ -60,9 +60,11 @@ public:
     bool Enter(const std::string& entry);
     // The "Create new directory" button: asks for a name, trims codes 0 to 32
     // from both ends and, unless that leaves nothing, creates the sub-folder
-    // (the name as typed, so a "/" in it reaches further), reports a failure
-    // as "Cannot create " + the full path and refills the list while showing
-    // the same folder. False, with nothing refilled, when nothing was typed.
+    // (the name as typed, so a "/" in it reaches further; the whole path at
+    // most 255 characters, each well-formed UTF-8 sequence and each byte
+    // outside one counting as one), reports a failure as "Cannot create " +
+    // the full path and refills the list while showing the same folder.
+    // False, with nothing refilled, when nothing was typed.
     bool NewDirectory(kw::Prompts& prompts);
 
 private:

@@ -216,3 +216,74 @@ TEST(DirectoryChooser, NewDirectoryFailuresAreReported) {
     EXPECT_TRUE(prompts.Messages().empty());
     EXPECT_TRUE(fs::is_directory(dir.path() / tooLong.substr(1)));
 }
+
+// The 255 limit counts characters: a well-formed UTF-8 sequence is one, and
+// so is each byte outside one. Names beyond ASCII reach it only as a path of
+// several folders, since one name holds at most 255 bytes.
+TEST(DirectoryChooser, NewDirectoryLimitCountsCharactersNotBytes) {
+    kwtest::TempDir dir;
+    const std::string base = Slashed(dir.path());
+    // Folders of `unit` repeated, below `base`, until `total` characters are
+    // left for the last name, which is `unit` as many times as that.
+    auto deep = [&](const std::string& folder, const std::string& unit, size_t unitChars,
+                    size_t total) {
+        std::string shown = base, last;
+        size_t count = base.size(); // ASCII
+        const size_t units = 40 / unitChars;
+        while (total - count > 60) {
+            std::string name;
+            for (size_t i = 0; i < units; ++i)
+                name += unit;
+            shown += folder + name + "/";
+            count += units * unitChars + folder.size() + 1;
+        }
+        for (size_t left = total - count; left >= unitChars; left -= unitChars)
+            last += unit;
+        for (size_t left = (total - count) % unitChars; left > 0; --left)
+            last += "x";
+        return std::pair{shown, last};
+    };
+    const std::string cjk = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x95\xE3\x82"
+                            "\xA9\xE3\x83\xAB\xE3\x83\x80\xE5\x90\x8D"; // 9 characters
+    std::string nine = base;
+    for (int i = 0; i < 9; ++i)
+        nine += cjk + "/";
+    const std::pair<std::string, std::string> cjkPath{
+        nine, "\xE3\x82\xA6\xE3\x82\xA7\xE3\x83\x96\xE3\x82\xB5\xE3\x82\xA4\xE3\x83\x88"};
+    struct Row {
+        const char* name;
+        std::pair<std::string, std::string> path; // the shown folder and the name typed
+        bool created;
+    } rows[] = {
+        {"nine CJK folders deep", cjkPath, true},
+        {"255 characters of two bytes", deep("a", "\xC3\xA9", 1, 255), true},
+        {"256 characters of two bytes", deep("b", "\xC3\xA9", 1, 256), false},
+        {"255 characters of four bytes", deep("c", "\xF0\x9F\x98\x80", 1, 255), true},
+        {"256 characters of four bytes", deep("d", "\xF0\x9F\x98\x80", 1, 256), false},
+        // A stray continuation byte is one character, each byte of a cut
+        // sequence one: four characters in five bytes.
+        {"255 characters, bytes outside sequences", deep("e", "\xBF\xE6\x97\xC3\xA9", 4, 255),
+         true},
+        {"256 characters, bytes outside sequences", deep("f", "\xBF\xE6\x97\xC3\xA9", 4, 256),
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto& [shown, typed] = row.path;
+        ASSERT_GT((shown + typed).size(), 255u);
+        fs::create_directories(shown);
+        TDirectoryChooser chooser;
+        chooser.SetDirectory(shown);
+        kw::ScriptedPrompts prompts;
+        prompts.QueueInput(true, typed);
+        EXPECT_TRUE(chooser.NewDirectory(prompts));
+        EXPECT_EQ(chooser.CurrentDir(), shown);
+        EXPECT_EQ(fs::is_directory(shown + typed), row.created);
+        if (row.created) {
+            EXPECT_TRUE(prompts.Messages().empty());
+            EXPECT_EQ(std::count(chooser.Entries().begin(), chooser.Entries().end(), typed), 1);
+        } else {
+            EXPECT_EQ(prompts.Messages(), Names{"Cannot create " + shown + typed});
+        }
+    }
+}
