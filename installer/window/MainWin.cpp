@@ -3,12 +3,12 @@
 
 #include "installer/Package.h"
 #include "installer/SetupPrompts.h"
+#include "platform/Process.h"
 #include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -120,9 +120,9 @@ void show_final_notice() {
         show_box("Notice", text, SetupPrompts::Information);
     } else if (current_setup_prompts().ask_yes_no("Notice",
                                                   text + ". Do you want to run it now?")) {
-        QProcess::startDetached(QStringLiteral("/bin/sh"),
-                                {QStringLiteral("-c"), QString::fromLocal8Bit(run_command)},
-                                QString::fromLocal8Bit(installed_path));
+        // By their bytes: a folder or a command not in UTF-8 would not survive
+        // Qt's texts. Whether it started is not looked at.
+        static_cast<void>(kw::StartDetached(run_command, installed_path));
     }
 }
 

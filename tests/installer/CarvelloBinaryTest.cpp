@@ -28,17 +28,18 @@ struct Outcome {
     std::string boxes; // what the program printed, one box a line
 };
 
-// Runs `program` in `dir` with every question answered `answer`, after the
-// shell command `before` (a limit to run under).
-Outcome RunInstaller(const kwtest::TempDir& dir, const std::string& program,
+// Runs `program` in the folder `where` with every question answered
+// `answer`, after the shell command `before` (a limit to run under).
+Outcome RunInstaller(const fs::path& where, const std::string& program,
                      const std::string& answer = "no", const std::string& before = "true") {
     const std::string command =
-        "cd '" + dir.path().string() + "' && " + before + " && CARVELLO_UNATTENDED=" + answer +
+        "cd '" + where.string() + "' && " + before + " && CARVELLO_UNATTENDED=" + answer +
         " QT_QPA_PLATFORM=offscreen '" + program + "' 2>boxes.txt >/dev/null";
     int status = std::system(command.c_str());
     Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
     // Keep only the boxes, not the platform's own chatter.
-    std::string all = dir.Read("boxes.txt");
+    std::ifstream printed(where / "boxes.txt", std::ios::binary);
+    const std::string all{std::istreambuf_iterator<char>(printed), {}};
     for (size_t pos = 0; pos < all.size();) {
         size_t end = all.find('\n', pos);
         std::string line = all.substr(pos, end - pos);
@@ -47,6 +48,24 @@ Outcome RunInstaller(const kwtest::TempDir& dir, const std::string& program,
         pos = end == std::string::npos ? all.size() : end + 1;
     }
     return run;
+}
+
+Outcome RunInstaller(const kwtest::TempDir& dir, const std::string& program,
+                     const std::string& answer = "no", const std::string& before = "true") {
+    return RunInstaller(dir.path(), program, answer, before);
+}
+
+// What the file `path` holds once a program started in the background has
+// written a whole line to it; empty when nothing came within five seconds.
+std::string LineWrittenTo(const fs::path& path) {
+    for (int i = 0; i < 100; ++i) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        if (!text.empty() && text.back() == '\n')
+            return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
 }
 
 // A tree's names with the size and a hash of each file, compared instead of
@@ -92,6 +111,42 @@ TEST(CarvelloBinary, PackedTreeInstallsAndOffersTheRunCommand) {
     EXPECT_TRUE(fs::exists(ran));
     fs::remove(ran);
     EXPECT_EQ(kwtest::TreeOf(installed), kwtest::TreeOf(temp.path() / "src"));
+}
+
+// The run command starts in the installed folder, named by its exact bytes,
+// and is given to the shell as its bytes, whatever the names of the folder
+// the installer was started in and of the install directory hold.
+TEST(CarvelloBinary, RunCommandStartsInTheInstalledFolderWhateverBytesItsNameHolds) {
+    const std::string latin1 = "Gr\xFC\xDF"
+                               "e";
+    struct Row {
+        const char* name;
+        std::string start;      // below the temporary folder
+        std::string installDir; // as the package gives it
+        std::string installed;  // below the start folder
+        std::string written;    // the file the command writes there
+    } rows[] = {
+        {"start folder in Latin-1", latin1, "inst", "inst", "here.txt"},
+        {"install directory in Latin-1", "plain", latin1 + "\\sub", latin1 + "/sub", "here.txt"},
+        {"the command naming a file in Latin-1", "plain", "inst", "inst", "caf\xE9.txt"},
+        {"both, and the command naming a file in Latin-1", latin1 + " 2", "Caf\xE9", "Caf\xE9",
+         "caf\xE9.txt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kwtest::TempDir temp;
+        const fs::path start = temp.path() / row.start;
+        fs::create_directories(start);
+        const std::string body =
+            Body("T", row.installDir, "echo \"$PWD\" > '" + row.written + "'").File("f", "x").bytes;
+        Outcome run =
+            RunInstaller(start, InstallerWith(temp, kwtest::PackageBytes("", 1, body)), "yes");
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.boxes, "Notice: `T' has beed installed at `" + row.installDir +
+                                 "\\'. Do you want to run it now?\n");
+        const fs::path installed = start / row.installed;
+        EXPECT_EQ(LineWrittenTo(installed / row.written), fs::canonical(installed).string() + "\n");
+    }
 }
 
 TEST(CarvelloBinary, HandMadePackages) {
