@@ -5,6 +5,7 @@
 #include "platform/qt/QtPrompts.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/StandardFolders.h"
+#include "tests/support/TempDir.h"
 
 #include <QBuffer>
 #include <QDialogButtonBox>
@@ -20,9 +21,12 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -426,6 +430,49 @@ TEST(StandardFolders, DocumentsFolderIsAnExistingNativeFolder) {
         EXPECT_EQ(docs, kw::PathFromQt(QDir::cleanPath(named)));
     else
         EXPECT_EQ(docs, kw::PathFromQt(QDir::cleanPath(QDir::homePath())));
+}
+
+// A home folder whose name is not UTF-8 reaches the chooser as its bytes,
+// with its documents folder when it has one.
+TEST(StandardFolders, DocumentsFolderKeepsTheBytesOfTheHomeFoldersName) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    } saved[] = {{"HOME", {}}, {"XDG_CONFIG_HOME", {}}};
+    for (Saved& s : saved)
+        if (const char* v = std::getenv(s.name))
+            s.value = v;
+    ::unsetenv("XDG_CONFIG_HOME");
+    kwtest::TempDir temp;
+    struct Row {
+        const char* name;
+        std::string home;
+        bool documents; // the home folder holds "Documents"
+    } rows[] = {
+        {"Latin-1, with documents",
+         "Gr\xFC\xDF"
+         "e",
+         true},
+        {"Latin-1, without documents",
+         "Gr\xFC\xDF"
+         "e 2",
+         false},
+        {"UTF-8, with documents",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string home = (temp.path() / row.home).string();
+        std::filesystem::create_directories(home);
+        if (row.documents)
+            std::filesystem::create_directory(home + "/Documents");
+        ::setenv("HOME", home.c_str(), 1);
+        EXPECT_EQ(kw::DocumentsFolder(), row.documents ? home + "/Documents" : home);
+    }
+    for (const Saved& s : saved)
+        s.value ? ::setenv(s.name, s.value->c_str(), 1) : ::unsetenv(s.name);
 }
 
 TEST(PictureFormats, JpegCanBeReadAndWritten) {
