@@ -600,4 +600,23 @@ TEST_F(ShippedData, TheThemeHelpDescribesEveryPlaceholder) {
             << placeholder;
 }
 
+// The declaration of the character set that the theme help quotes is the one
+// each shipped theme and the built-in one write, so a theme author who copies
+// it gets what the editor's own themes have.
+TEST_F(ShippedData, TheThemeHelpQuotesTheCharacterSetDeclarationTheThemesWrite) {
+    std::string help = Read("help\\themes.html");
+    for (const auto& [entity, character] :
+         {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""}})
+        for (size_t at = help.find(entity); at != std::string::npos; at = help.find(entity, at))
+            help.replace(at, std::strlen(entity), character);
+    std::smatch quoted;
+    ASSERT_TRUE(std::regex_search(help, quoted, std::regex("<code>(<meta [^<]*>)</code>")));
+    for (const TThemeInfo& theme : ShippedThemesAndBuiltIn()) {
+        SCOPED_TRACE(theme.Title);
+        std::smatch written;
+        ASSERT_TRUE(std::regex_search(theme.Template, written, std::regex("<meta [^>]*>")));
+        EXPECT_EQ(written[0], quoted[1]);
+    }
+}
+
 } // namespace
