@@ -9,12 +9,14 @@
 #include "tests/support/Browser.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,6 +152,55 @@ protected:
         EXPECT_EQ(index, indexes.size());
         return reaches;
     }
+
+    // `handMade` written as the editor writes sites and read back into
+    // `model` as it opens them; only a hand-made file holds unusual IDs.
+    static void ReadBack(const TSite& handMade, TSiteModel& model) {
+        TKrnDataStorage file;
+        WriteSiteTree(handMade, file);
+        TKrnDataStorage read;
+        read.LoadFromString(file.SaveToString());
+        ReadSiteTree(read, model);
+    }
+
+    // Builds `site` and follows every link of every page file as a browser
+    // does: each link within the site reaches a page file, and each whose
+    // text is a page's title (a menu entry) leads to that page's file. Gives
+    // the number of links within the site, and of those naming a page.
+    std::pair<int, int> BuildAndFollow(TSite& site) {
+        kwtest::TempDir out;
+        prompts_.QueueYesNo(true);
+        if (!BuildSite(site, out.path().string(), prompts_, nullptr)) {
+            ADD_FAILURE() << "the build failed";
+            return {};
+        }
+        std::vector<std::string> files;
+        for (int i = 0; i < static_cast<int>(site.Pages.size()); ++i)
+            files.push_back((out.path() / PageFileName(site, i)).string());
+        std::vector<std::string> built;
+        for (const auto& e : std::filesystem::directory_iterator(out.path()))
+            if (e.path().extension() == ".html")
+                built.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        std::sort(built.begin(), built.end());
+        EXPECT_EQ(built, files);
+        const kwtest::BrowserRun run = kwtest::Browse("links", files);
+        EXPECT_TRUE(run.ok) << run.error;
+        int internal = 0, named = 0;
+        for (const kwtest::BrowserRecord& r : run.Of("link")) {
+            if (r.fields.at(2) == "external")
+                continue;
+            ++internal;
+            EXPECT_EQ(r.fields.at(2), "ok")
+                << Shown(r.fields.at(0)) << " (" << r.fields.at(3) << ")";
+            for (int i = 0; i < static_cast<int>(site.Pages.size()); ++i)
+                if (r.fields.at(3) == site.Pages[static_cast<size_t>(i)].Title) {
+                    EXPECT_EQ(r.fields.at(1), PageFileName(site, i));
+                    ++named;
+                }
+        }
+        return {internal, named};
+    }
 };
 
 TEST_F(PageLinksInBrowser, AnIdIsKeptExactlyWhenItsLinksReachItsPage) {
@@ -191,7 +242,6 @@ TEST_F(PageLinksInBrowser, ASiteFileWithUnreachableIdsBuildsLinksThatReachEveryP
     const std::vector<std::string> kept = {"1234", "caf\xC3\xA9", "R&D", "a b", "it's"};
     const std::vector<std::string> replaced = {"12#3",   "50%",     "x?y",   "a\"b", "a\tb",
                                                "a\r\nb", "caf\xE9", "a&amp", "&#38;"};
-    // Written as the editor writes sites; only a hand-made file holds such IDs.
     TSite handMade;
     handMade.Title = "Site";
     int n = 0;
@@ -201,12 +251,8 @@ TEST_F(PageLinksInBrowser, ASiteFileWithUnreachableIdsBuildsLinksThatReachEveryP
     for (const TThemeInfo& theme : ScanThemes())
         if (theme.Title == "Paper")
             handMade.Theme = theme;
-    TKrnDataStorage file;
-    WriteSiteTree(handMade, file);
-    TKrnDataStorage read;
-    read.LoadFromString(file.SaveToString());
     TSiteModel model;
-    ReadSiteTree(read, model);
+    ReadBack(handMade, model);
     ASSERT_EQ(model.Site.Theme.Title, "Paper");
     ASSERT_EQ(model.Site.Pages.size(), kept.size() + replaced.size());
     for (size_t i = 0; i < model.Site.Pages.size(); ++i) {
@@ -218,35 +264,11 @@ TEST_F(PageLinksInBrowser, ASiteFileWithUnreachableIdsBuildsLinksThatReachEveryP
                 << Shown(replaced[i - kept.size()]) << " became " << Shown(id);
     }
 
-    kwtest::TempDir out;
-    prompts_.QueueYesNo(true);
-    ASSERT_TRUE(BuildSite(model.Site, out.path().string(), prompts_, nullptr));
-    std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(out.path()))
-        if (e.path().extension() == ".html")
-            files.push_back(e.path().string());
-    ASSERT_EQ(files.size(), model.Site.Pages.size());
-    const kwtest::BrowserRun run = kwtest::Browse("links", files);
-    ASSERT_TRUE(run.ok) << run.error;
-    int internal = 0;
-    for (const kwtest::BrowserRecord& r : run.Of("link")) {
-        if (r.fields.at(2) == "external")
-            continue;
-        ++internal;
-        EXPECT_EQ(r.fields.at(2), "ok") << Shown(r.fields.at(0)) << " (" << r.fields.at(3) << ")";
-        // Menu entries name the page they lead to.
-        const std::string& text = r.fields.at(3);
-        if (std::regex_match(text, std::regex("T[0-9]+"))) {
-            const size_t i = std::stoul(text.substr(1));
-            EXPECT_EQ(r.fields.at(1),
-                      i == 0 ? "index.html" : "page" + model.Site.Pages[i].ID + ".html");
-        }
-    }
+    const int internal = BuildAndFollow(model.Site).first;
+    const int pages = static_cast<int>(model.Site.Pages.size());
     // A menu entry and Previous or Next to every page, and a page link home.
-    EXPECT_GE(internal, static_cast<int>(files.size() * files.size()));
+    EXPECT_GE(internal, pages * pages);
 }
-
-} // namespace
 
 // A page file's name ("page" + ID + ".html") holds at most 255 bytes on this
 // system's file systems: an ID is kept while its file name fits, and the site
@@ -279,12 +301,8 @@ TEST_F(PageLinksInBrowser, AnIdIsKeptExactlyWhenItsFileNameFits) {
     for (const TThemeInfo& theme : ShippedThemesAndBuiltIn()) {
         SCOPED_TRACE(theme.Title);
         handMade.Theme = theme;
-        TKrnDataStorage file;
-        WriteSiteTree(handMade, file);
-        TKrnDataStorage read;
-        read.LoadFromString(file.SaveToString());
         TSiteModel model;
-        ReadSiteTree(read, model);
+        ReadBack(handMade, model);
         EXPECT_EQ(prompts_.Messages(), std::vector<std::string>{});
         ASSERT_EQ(model.Site.Pages.size(), std::size(rows) + 1);
         for (size_t i = 0; i < std::size(rows); ++i) {
@@ -295,32 +313,10 @@ TEST_F(PageLinksInBrowser, AnIdIsKeptExactlyWhenItsFileNameFits) {
             else
                 EXPECT_TRUE(std::regex_match(id, std::regex("[0-8]{4}"))) << id;
         }
-
-        kwtest::TempDir out;
-        prompts_.QueueYesNo(true);
-        ASSERT_TRUE(BuildSite(model.Site, out.path().string(), prompts_, nullptr));
-        std::vector<std::string> files;
-        for (int i = 0; i < static_cast<int>(model.Site.Pages.size()); ++i) {
-            const std::string name = PageFileName(model.Site, i);
-            EXPECT_TRUE(std::filesystem::is_regular_file(out.path() / name)) << name;
-            files.push_back((out.path() / name).string());
-        }
-        const kwtest::BrowserRun run = kwtest::Browse("links", files);
-        ASSERT_TRUE(run.ok) << run.error;
-        int reached = 0;
-        for (const kwtest::BrowserRecord& r : run.Of("link")) {
-            if (r.fields.at(2) == "external")
-                continue;
-            EXPECT_EQ(r.fields.at(2), "ok") << r.fields.at(0) << " (" << r.fields.at(3) << ")";
-            // A menu entry shows its page's title and leads to that page's file.
-            for (int i = 0; i < static_cast<int>(model.Site.Pages.size()); ++i)
-                if (r.fields.at(3) == model.Site.Pages[static_cast<size_t>(i)].Title) {
-                    EXPECT_EQ(r.fields.at(1), PageFileName(model.Site, i));
-                    ++reached;
-                }
-        }
-        // Every page's menu has an entry for each other page.
-        const int n = static_cast<int>(files.size());
-        EXPECT_GE(reached, n * (n - 1));
+        const int pages = static_cast<int>(model.Site.Pages.size());
+        // Every page's menu names each other page.
+        EXPECT_GE(BuildAndFollow(model.Site).second, pages * (pages - 1));
     }
 }
+
+} // namespace

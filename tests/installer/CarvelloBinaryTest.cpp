@@ -55,19 +55,6 @@ Outcome RunInstaller(const kwtest::TempDir& dir, const std::string& program,
     return RunInstaller(dir.path(), program, answer, before);
 }
 
-// What the file `path` holds once a program started in the background has
-// written a whole line to it; empty when nothing came within five seconds.
-std::string LineWrittenTo(const fs::path& path) {
-    for (int i = 0; i < 100; ++i) {
-        std::ifstream in(path, std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
-        if (!text.empty() && text.back() == '\n')
-            return text;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
-}
-
 // A tree's names with the size and a hash of each file, compared instead of
 // the contents so that a failure shows what differs in a few lines.
 std::map<std::string, std::string> Digest(const std::map<std::string, std::string>& tree) {
@@ -117,8 +104,7 @@ TEST(CarvelloBinary, PackedTreeInstallsAndOffersTheRunCommand) {
 // and is given to the shell as its bytes, whatever the names of the folder
 // the installer was started in and of the install directory hold.
 TEST(CarvelloBinary, RunCommandStartsInTheInstalledFolderWhateverBytesItsNameHolds) {
-    const std::string latin1 = "Gr\xFC\xDF"
-                               "e";
+    const std::string latin1 = "Gr\xFC\xDF\x65"; // Grüße in Latin-1
     struct Row {
         const char* name;
         std::string start;      // below the temporary folder
@@ -145,7 +131,8 @@ TEST(CarvelloBinary, RunCommandStartsInTheInstalledFolderWhateverBytesItsNameHol
         EXPECT_EQ(run.boxes, "Notice: `T' has beed installed at `" + row.installDir +
                                  "\\'. Do you want to run it now?\n");
         const fs::path installed = start / row.installed;
-        EXPECT_EQ(LineWrittenTo(installed / row.written), fs::canonical(installed).string() + "\n");
+        EXPECT_EQ(kwtest::LineWrittenTo(installed / row.written),
+                  fs::canonical(installed).string() + "\n");
     }
 }
 

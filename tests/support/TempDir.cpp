@@ -1,9 +1,11 @@
 #include "tests/support/TempDir.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace kwtest {
 
@@ -57,6 +59,17 @@ std::map<std::string, std::string> TreeOf(const std::filesystem::path& root) {
         }
     }
     return tree;
+}
+
+std::string LineWrittenTo(const std::filesystem::path& path) {
+    for (int i = 0; i < 100; ++i) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        if (!text.empty() && text.back() == '\n')
+            return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
 }
 
 } // namespace kwtest

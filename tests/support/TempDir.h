@@ -34,4 +34,9 @@ private:
 // Every file and folder below `root` by relative path; folders map to "<dir>".
 std::map<std::string, std::string> TreeOf(const std::filesystem::path& root);
 
+// What the file at `path` holds once a program running in the background has
+// written a whole line to it (the text ends with a line break); empty when
+// none came within five seconds.
+std::string LineWrittenTo(const std::filesystem::path& path);
+
 } // namespace kwtest

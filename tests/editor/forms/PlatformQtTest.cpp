@@ -449,18 +449,9 @@ TEST(StandardFolders, DocumentsFolderKeepsTheBytesOfTheHomeFoldersName) {
         std::string home;
         bool documents; // the home folder holds "Documents"
     } rows[] = {
-        {"Latin-1, with documents",
-         "Gr\xFC\xDF"
-         "e",
-         true},
-        {"Latin-1, without documents",
-         "Gr\xFC\xDF"
-         "e 2",
-         false},
-        {"UTF-8, with documents",
-         "Gr\xC3\xBC\xC3\x9F"
-         "e",
-         true},
+        {"Latin-1, with documents", "Gr\xFC\xDF\x65", true},
+        {"Latin-1, without documents", "Gr\xFC\xDF\x65 2", false},
+        {"UTF-8, with documents", "Gr\xC3\xBC\xC3\x9F\x65", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
