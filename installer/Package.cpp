@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <bzlib.h>
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string_view>
@@ -246,48 +244,6 @@ bool own_plain_file(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
 
-// The file an entry's content is written to: a new file in the entry's folder
-// that takes the entry's name only once it is complete, so that a failure at
-// any point leaves what stood there as it was. Removed again on every other
-// way out, exceptions included.
-class EntryTemporary {
-public:
-    // Made with O_EXCL under a name of its own, never one that exists, so
-    // nothing at that name is followed or overwritten. fd() < 0 when the
-    // folder takes no new file.
-    explicit EntryTemporary(const std::string& target) {
-        const size_t slash = target.rfind('/');
-        path_ = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".carvello-XXXXXX";
-        fd_ = mkostemp(path_.data(), O_CLOEXEC);
-        if (fd_ < 0)
-            path_.clear();
-    }
-    ~EntryTemporary() {
-        if (fd_ >= 0)
-            close(fd_);
-        if (!path_.empty())
-            unlink(path_.c_str());
-    }
-    EntryTemporary(const EntryTemporary&) = delete;
-    EntryTemporary& operator=(const EntryTemporary&) = delete;
-
-    int fd() const { return fd_; }
-
-    // Closes the file and renames it over `target`, which replaces a link or
-    // pipe there instead of going through it and fails on a folder.
-    bool commit(const std::string& target) {
-        const int fd = std::exchange(fd_, -1);
-        if (close(fd) != 0 || rename(path_.c_str(), target.c_str()) != 0)
-            return false;
-        path_.clear();
-        return true;
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
-
 } // namespace
 
 SetupResult extract_file_entry(uint32_t size, const std::string& path,
@@ -298,7 +254,9 @@ SetupResult extract_file_entry(uint32_t size, const std::string& path,
     // The rename would refuse a folder too, but only after the whole content.
     if (exists && S_ISDIR(old.st_mode))
         return failure(SetupResult::CannotCreate, path);
-    EntryTemporary file(path);
+    // The content goes to a new file that takes the entry's name only once it
+    // is complete, so that a failure at any point leaves what stood there.
+    kw::CompanionFile file(path);
     if (file.fd() < 0)
         return failure(SetupResult::CannotCreate, path);
 
@@ -331,8 +289,11 @@ SetupResult extract_file_entry(uint32_t size, const std::string& path,
         // Refused unless this user may give the file away; it stays theirs then.
         [[maybe_unused]] const int given = fchown(file.fd(), old.st_uid, old.st_gid);
     }
-    if (fchmod(file.fd(), mode) != 0 || !file.commit(path))
+    // The rename replaces a link or pipe there instead of going through it.
+    if (fchmod(file.fd(), mode) != 0 || file.Finish(false) != 0 ||
+        rename(file.path().c_str(), path.c_str()) != 0)
         return failure(SetupResult::CannotCreate, path);
+    file.Kept();
     return {};
 }
 

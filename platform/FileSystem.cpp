@@ -146,47 +146,6 @@ int FinishFile(int& fd, bool durable) {
     return err;
 }
 
-// The new file beside the target while it is written, removed again on every
-// way out unless it has taken the target's name.
-class Companion {
-public:
-    // A short name, so that a target whose name is near the length limit
-    // still gets its companion file.
-    explicit Companion(const std::string& target) {
-        const size_t slash = target.rfind('/');
-        path_ = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                ".kw~XXXXXX";
-        fd_ = ::mkstemp(path_.data());
-        if (fd_ < 0) {
-            error_ = errno;
-            path_.clear();
-        }
-    }
-    ~Companion() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        Remove();
-    }
-    Companion(const Companion&) = delete;
-    Companion& operator=(const Companion&) = delete;
-
-    int fd() const { return fd_; }
-    int error() const { return error_; } // why it could not be made
-    const std::string& path() const { return path_; }
-    int Finish(bool durable) { return FinishFile(fd_, durable); }
-    void Remove() {
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-        path_.clear();
-    }
-    void Kept() { path_.clear(); } // it has taken the target's name
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    int error_ = 0;
-};
-
 // The last resort when the folder refuses a new file for want of permission
 // but the file itself is writable: the old file is overwritten. Its room is
 // claimed first, so that a full disk or a size limit fails before any of the
@@ -251,7 +210,7 @@ bool ReplaceFile(std::string_view path, const Content& content, bool durable) {
     if (exists && (S_ISDIR(target.st_mode) || ::access(native.c_str(), W_OK) != 0))
         return false;
 
-    Companion tmp(native);
+    CompanionFile tmp(native);
     if (tmp.fd() < 0) {
         const int err = tmp.error();
         // The folder takes no new file (not ours, or not writable), but the
@@ -297,6 +256,35 @@ bool ReplaceFile(std::string_view path, const Content& content, bool durable) {
 }
 
 } // namespace
+
+CompanionFile::CompanionFile(const std::string& target) {
+    // A short name, so that a target whose name is near the length limit
+    // still gets its companion file.
+    const size_t slash = target.rfind('/');
+    path_ =
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".kw~XXXXXX";
+    fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = errno;
+        path_.clear();
+    }
+}
+
+CompanionFile::~CompanionFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    Remove();
+}
+
+int CompanionFile::Finish(bool durable) {
+    return FinishFile(fd_, durable);
+}
+
+void CompanionFile::Remove() {
+    if (!path_.empty())
+        ::unlink(path_.c_str());
+    path_.clear();
+}
 
 bool WriteFileReplacing(std::string_view path, std::string_view data, FlushToDisk flush) {
     const Content content{data.size(), [&](int fd) {

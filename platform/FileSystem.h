@@ -53,6 +53,32 @@ enum class FlushToDisk : bool { No, Yes };
 [[nodiscard]] bool WriteFileReplacing(std::string_view path, std::string_view data,
                                       FlushToDisk flush = FlushToDisk::Yes);
 
+// A new file beside `target` (a path of this system) while it is written,
+// under a short name of its own made with O_EXCL, so that nothing standing
+// anywhere is followed or overwritten. Removed again on every way out unless
+// Kept() once it has taken the target's name. fd() < 0, with error() giving
+// the reason, when the folder takes no new file.
+class CompanionFile {
+public:
+    explicit CompanionFile(const std::string& target);
+    ~CompanionFile();
+    CompanionFile(const CompanionFile&) = delete;
+    CompanionFile& operator=(const CompanionFile&) = delete;
+
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+    const std::string& path() const { return path_; }
+    // Flushed to the disk first when `durable`, then closed: 0 or the error.
+    int Finish(bool durable);
+    void Remove();
+    void Kept() { path_.clear(); }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
 // Writes all of `data` to the open file `fd`, going on after an interrupted
 // or partial write. False, with errno set, when the system refuses a write.
 [[nodiscard]] bool WriteAll(int fd, std::string_view data);
