@@ -94,15 +94,10 @@ protected:
     // The site through a site file, as the editor reads it, then built by
     // the editor's build into `folder`.
     void SaveOpenAndBuild(const TSite& site, const std::string& folder) {
-        TKrnDataStorage written;
-        WriteSiteTree(site, written);
-        TKrnDataStorage read;
-        read.LoadFromString(written.SaveToString());
         TSiteModel model;
-        ReadSiteTree(read, model);
+        ReadBack(site, model);
         ASSERT_EQ(model.Site.Extras.size(), site.Extras.size());
-        prompts_.QueueYesNo(true);
-        ASSERT_TRUE(BuildSite(model.Site, folder, prompts_, nullptr));
+        ASSERT_TRUE(BuildInto(model.Site, folder));
     }
 };
 

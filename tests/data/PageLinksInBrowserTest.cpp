@@ -85,9 +85,7 @@ protected:
             site.Pages[0].Code += "[page=P" + n + "]L" + n + "[/page] ";
             site.Pages.push_back({"P" + n, "", ids[k]});
         }
-        std::filesystem::create_directories(folder);
-        prompts_.QueueYesNo(true);
-        EXPECT_TRUE(BuildSite(site, folder, prompts_, nullptr));
+        EXPECT_TRUE(BuildInto(site, folder));
         return folder + "/index.html";
     }
 
@@ -153,24 +151,13 @@ protected:
         return reaches;
     }
 
-    // `handMade` written as the editor writes sites and read back into
-    // `model` as it opens them; only a hand-made file holds unusual IDs.
-    static void ReadBack(const TSite& handMade, TSiteModel& model) {
-        TKrnDataStorage file;
-        WriteSiteTree(handMade, file);
-        TKrnDataStorage read;
-        read.LoadFromString(file.SaveToString());
-        ReadSiteTree(read, model);
-    }
-
     // Builds `site` and follows every link of every page file as a browser
     // does: each link within the site reaches a page file, and each whose
     // text is a page's title (a menu entry) leads to that page's file. Gives
     // the number of links within the site, and of those naming a page.
     std::pair<int, int> BuildAndFollow(TSite& site) {
         kwtest::TempDir out;
-        prompts_.QueueYesNo(true);
-        if (!BuildSite(site, out.path().string(), prompts_, nullptr)) {
+        if (!BuildInto(site, out.path())) {
             ADD_FAILURE() << "the build failed";
             return {};
         }

@@ -46,16 +46,10 @@ TSite NonAsciiSite(const TThemeInfo& theme) {
     return site;
 }
 
-std::string FileName(const TSite& site, size_t index) {
-    return index == 0 ? "index.html" : "page" + site.Pages[index].ID + ".html";
-}
-
 class PagesInBrowser : public InDataFolder {
 protected:
     void Build(TSite& site, const fs::path& folder) {
-        fs::create_directories(folder);
-        prompts_.QueueYesNo(true);
-        ASSERT_TRUE(BuildSite(site, folder.string(), prompts_, nullptr));
+        ASSERT_TRUE(BuildInto(site, folder));
         ASSERT_EQ(prompts_.Messages(), std::vector<std::string>{});
     }
 };
@@ -75,7 +69,7 @@ TEST_F(PagesInBrowser, TextBeyondAsciiShowsAsTypedAndEveryLinkReachesItsPageInEv
         const fs::path folder = out.path() / std::to_string(sites.size());
         Build(site, folder);
         for (size_t i = 0; i < site.Pages.size(); ++i)
-            files.push_back((folder / FileName(site, i)).string());
+            files.push_back((folder / PageFileName(site, static_cast<int>(i))).string());
         sites.push_back(site);
     }
 
@@ -96,7 +90,7 @@ TEST_F(PagesInBrowser, TextBeyondAsciiShowsAsTypedAndEveryLinkReachesItsPageInEv
     size_t file = 0;
     for (const TSite& site : sites) {
         for (size_t i = 0; i < site.Pages.size(); ++i, ++file) {
-            SCOPED_TRACE(site.Theme.Title + ", " + FileName(site, i));
+            SCOPED_TRACE(site.Theme.Title + ", " + PageFileName(site, static_cast<int>(i)));
             int reads = 0, toPages = 0;
             for (const kwtest::BrowserRecord& r : byFile[file]) {
                 if (r.kind == "read") {
@@ -115,7 +109,8 @@ TEST_F(PagesInBrowser, TextBeyondAsciiShowsAsTypedAndEveryLinkReachesItsPageInEv
                     for (size_t j = 0; j < site.Pages.size(); ++j) {
                         if (text == site.Pages[j].Title) {
                             ++toPages;
-                            EXPECT_EQ(r.fields.at(1), FileName(site, j)) << text;
+                            EXPECT_EQ(r.fields.at(1), PageFileName(site, static_cast<int>(j)))
+                                << text;
                         }
                     }
                 }
