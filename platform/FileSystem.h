@@ -94,6 +94,13 @@ bool DirectoryExists(std::string_view path); // a folder (or link to one)
 // True for a name of one entry inside a folder, whichever way a path joins
 // it: not empty, not "." or "..", and without "/", "\" or a NUL.
 bool IsOneName(std::string_view name);
+// A path of this system ("/" between its parts) cleaned as a path is: no
+// "." parts, no repeated or trailing "/", and each ".." taken back over the
+// name before it. A ".." at the start of a relative path stays; at the root
+// it is the root itself. An empty path stays empty, and a relative one that
+// comes to nothing is ".". Bytes are kept as they are.
+std::string CleanPath(std::string_view path);
+
 // The longest name of one entry, in bytes, that this system's file systems
 // take; a longer one fails as "File name too long".
 inline constexpr std::size_t kMaxNameBytes = 255;

@@ -250,6 +250,42 @@ TEST(IsOneName, OneEntryWithoutSeparatorsOrNul) {
     }
 }
 
+TEST(CleanPath, DropsDotsAndRepeatedSlashesAndTakesDotDotBack) {
+    struct Row {
+        std::string path, clean;
+    } rows[] = {
+        {"/x/gone/../u", "/x/u"},
+        {"/x/u/.", "/x/u"},
+        {"//x//u//", "/x/u"},
+        {"/x/./u/./Documents/", "/x/u/Documents"},
+        {"/a/b/../../c", "/c"},
+        {"/a/..", "/"},
+        {"///", "/"},
+        {"/", "/"},
+        // Above the root is the root.
+        {"/..", "/"},
+        {"/../a/../../b", "/b"},
+        // Relative paths keep the ".." they start with.
+        {"a/../../b", "../b"},
+        {"../..", "../.."},
+        {"./a/", "a"},
+        {"a/..", "."},
+        {"", ""},
+        {"...", "..."},
+        {".hidden/..x", ".hidden/..x"},
+        // Bytes as they are: Latin-1, a stray continuation byte, a backslash.
+        {"/home//Gr\xFC\xDF\x65/./gone/../Documents", "/home/Gr\xFC\xDF\x65/Documents"},
+        {"/a\x80"
+         "b/../c\\d\x80/",
+         "/c\\d\x80"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(kw::CleanPath(row.path), row.clean);
+        EXPECT_EQ(kw::CleanPath(row.clean), row.clean);
+    }
+}
+
 // The system would end a path at a NUL and reach the file named by the part
 // before it; such a path names nothing, and nothing is read, made or listed.
 TEST(FileSystem, APathHoldingANulReachesNoFile) {
