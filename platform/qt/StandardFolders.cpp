@@ -12,13 +12,11 @@ namespace kw {
 
 std::string DocumentsFolder() {
     // Qt reads folder names as text and loses the bytes of one that is not
-    // UTF-8, so the home folder is taken as the system gives it, and Qt's
-    // reading of it stands only for the part below it.
+    // UTF-8, so the home folder is taken as the system gives it, cleaned as a
+    // path, and Qt's reading of it stands only for the part below it.
     const QString qtHome = QDir::cleanPath(QDir::homePath());
     const char* given = std::getenv("HOME");
-    std::string home = given && given[0] == '/' ? std::string(given) : PathFromQt(qtHome);
-    while (home.size() > 1 && home.back() == '/')
-        home.pop_back();
+    const std::string home = given && given[0] == '/' ? CleanPath(given) : PathFromQt(qtHome);
 
     const QString named =
         QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
@@ -26,7 +24,7 @@ std::string DocumentsFolder() {
     if (named == qtHome)
         documents = home;
     else if (qtHome != QLatin1String("/") && named.startsWith(qtHome + QLatin1Char('/')))
-        documents = home + PathFromQt(named.mid(qtHome.size()));
+        documents = CleanPath(home + PathFromQt(named.mid(qtHome.size())));
     else
         documents = PathFromQt(named);
     // The documents folder may be named without existing (a fresh account);

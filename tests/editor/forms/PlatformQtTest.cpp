@@ -432,9 +432,10 @@ TEST(StandardFolders, DocumentsFolderIsAnExistingNativeFolder) {
         EXPECT_EQ(docs, kw::PathFromQt(QDir::cleanPath(QDir::homePath())));
 }
 
-// A home folder whose name is not UTF-8 reaches the chooser as its bytes,
-// with its documents folder when it has one.
-TEST(StandardFolders, DocumentsFolderKeepsTheBytesOfTheHomeFoldersName) {
+// The home folder reaches the chooser as a clean path, however $HOME spells
+// it, and with its bytes when its name is not UTF-8; its documents folder
+// when it has one.
+TEST(StandardFolders, DocumentsFolderIsTheHomeFoldersCleanPathWithItsBytes) {
     struct Saved {
         const char* name;
         std::optional<std::string> value;
@@ -444,22 +445,35 @@ TEST(StandardFolders, DocumentsFolderKeepsTheBytesOfTheHomeFoldersName) {
             s.value = v;
     ::unsetenv("XDG_CONFIG_HOME");
     kwtest::TempDir temp;
+    const std::string base = temp.path().string();
+    std::string doubled;
+    for (const char c : base)
+        doubled += c == '/' ? "//" : std::string(1, c);
+    const std::string latin1 = "Gr\xFC\xDF\x65";
     struct Row {
         const char* name;
-        std::string home;
-        bool documents; // the home folder holds "Documents"
+        std::string home; // below the temporary folder
+        bool documents;   // the home folder holds "Documents"
+        std::string given;
     } rows[] = {
-        {"Latin-1, with documents", "Gr\xFC\xDF\x65", true},
-        {"Latin-1, without documents", "Gr\xFC\xDF\x65 2", false},
-        {"UTF-8, with documents", "Gr\xC3\xBC\xC3\x9F\x65", true},
+        {"Latin-1, with documents", latin1, true, base + "/" + latin1},
+        {"Latin-1, without documents", latin1 + " 2", false, base + "/" + latin1 + " 2"},
+        {"UTF-8, with documents", "Gr\xC3\xBC\xC3\x9F\x65", true, base + "/Gr\xC3\xBC\xC3\x9F\x65"},
+        {"through a folder that is not there", "u", true, base + "/gone/../u"},
+        {"ending in a dot", "u", true, base + "/u/."},
+        {"with doubled slashes", "u", true, doubled + "//u//"},
+        {"Latin-1, through a folder that is not there", latin1, true,
+         base + "/gone/../" + latin1 + "/."},
+        {"Latin-1 with doubled slashes, without documents", latin1 + " 2", false,
+         doubled + "//" + latin1 + " 2//"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string home = (temp.path() / row.home).string();
+        const std::string home = base + "/" + row.home;
         std::filesystem::create_directories(home);
         if (row.documents)
-            std::filesystem::create_directory(home + "/Documents");
-        ::setenv("HOME", home.c_str(), 1);
+            std::filesystem::create_directories(home + "/Documents");
+        ::setenv("HOME", row.given.c_str(), 1);
         EXPECT_EQ(kw::DocumentsFolder(), row.documents ? home + "/Documents" : home);
     }
     for (const Saved& s : saved)
