@@ -11,6 +11,9 @@
 const std::string MissingThemeTemplate =
     "<body>error loading theme template from file. Re-set theme.</body>";
 
+const std::string_view kSiteFileRootKeys[6] = {"Pages", "Title",        "BottomLine",
+                                               "Theme", "LastBuildDir", "Extras"};
+
 namespace {
 
 std::string OptionText(const TExtraOption& option, const TOptionValue& value) {

@@ -18,6 +18,10 @@
 // the pages are empty.
 extern const std::string MissingThemeTemplate;
 
+// The entries a site file's root holds, as WriteSiteTree writes them. A file
+// with none of them is not a site file (see LoadOwnFile).
+extern const std::string_view kSiteFileRootKeys[6];
+
 // Fills the empty `store` with the site: Pages, Title, BottomLine, Theme,
 // LastBuildDir, Extras, in that order. An extra the catalogue no longer
 // holds is left out; an extra's values are written for the catalogue's

@@ -4,6 +4,7 @@
 
 #include "catalogue/ExtrasCatalogue.h"
 #include "editor/MainRules.h"
+#include "editor/OwnFile.h"
 #include "editor/PageCommands.h"
 #include "editor/Settings.h"
 #include "editor/SiteBuild.h"
@@ -299,12 +300,18 @@ void TMain::mFileOpenClick() {
     try {
         NewSite();
         TKrnDataStorage store;
-        if (!store.LoadFromFile(fileName)) {
-            // The store gives an empty tree for a file it cannot open; taking
-            // the name would let the next Save overwrite that file with an
-            // empty site.
+        // The store reads a file it cannot open, and any text that is not a
+        // site, as a tree without a site in it; taking the name would let the
+        // next Save overwrite that file with an empty site.
+        switch (LoadOwnFile(fileName, kSiteFileRootKeys, store)) {
+        case TOwnFileRead::CannotOpen:
             kw::CurrentPrompts().ShowMessage("Cannot open file \"" + fileName + "\"");
             return;
+        case TOwnFileRead::Foreign:
+            kw::CurrentPrompts().ShowMessage("File \"" + fileName + "\" is not a site file");
+            return;
+        case TOwnFileRead::Read:
+            break;
         }
         {
             // The list is refilled once below rather than once per page read.

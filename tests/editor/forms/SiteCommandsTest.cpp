@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -169,6 +170,84 @@ TEST_F(SiteCommandsTest, OpenReportsAFileThatCannotBeOpenedAndDoesNotTakeItsName
     prompts.QueueFile(false);
     Run("mFileSave");
     EXPECT_EQ(prompts.shown.back().kind, Shown::SaveFile);
+}
+
+// The store reads any text; a file with bytes in it but none of a site
+// file's entries at its root is refused like a file that cannot be opened,
+// so that Save never writes an empty site over it. Anything else opens
+// under its name, however little of a site it holds.
+TEST_F(SiteCommandsTest, OpenRefusesAFileThatHoldsNoSiteAndSaveThenAsksForAName) {
+    const auto source = [](const char* name) {
+        std::ifstream in(std::string(KW_SOURCE_DIR) + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::mt19937 random(24);
+    std::string noise(4096, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const std::string page = source("tests/data/expected-pages/clearsky/index.html");
+    const std::string sample = source("data/sites/tour.weftorasite").substr(0, 700);
+    ASSERT_GT(page.size(), 1000u);
+    ASSERT_EQ(sample.size(), 700u);
+
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool site;
+    } rows[] = {
+        {"random bytes", noise, false},
+        {"a built page", page, false},
+        {"a text note", "Things to do\r\n- water the roses\r\n- Title: \"Garden\";\r\n", false},
+        {"an empty file", "", true},
+        {"a sample cut short", sample, true},
+        {"a root holding only a title", "Sub;#root# \"\";\r\nTitle \"Mine\";\r\nEnd\r\n", true},
+        {"malformed lines around a site entry",
+         "Sub;#root# \"\";\r\n<p>\r\n\"\";\r\nBottomLine \"bye\";\r\nSub;\r\n", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = dir.File("file.weftorasite");
+        dir.Write("file.weftorasite", row.bytes);
+        Pages({"Old"});
+        w->SiteFileName = "old.weftorasite";
+        prompts.shown.clear();
+        prompts.QueueFile(true, file);
+        Run("mFileOpen");
+        if (row.site) {
+            EXPECT_EQ(prompts.Messages(), std::vector<std::string>{});
+            EXPECT_EQ(w->SiteFileName, file);
+            EXPECT_EQ(w->StatusText(), file + " loaded");
+        } else {
+            EXPECT_EQ(prompts.Messages(),
+                      std::vector<std::string>{"File \"" + file + "\" is not a site file"});
+            EXPECT_EQ(w->SiteFileName, "");
+            EXPECT_EQ(w->StatusText(), "");
+            EXPECT_EQ(w->Site.Title, "Untitled Site");
+            EXPECT_TRUE(w->Site.Pages.empty());
+            EXPECT_EQ(list->Count(), 0);
+        }
+
+        // Save writes an opened file without a dialog, and asks for a name
+        // instead of writing over a refused one.
+        prompts.shown.clear();
+        prompts.QueueFile(false);
+        Run("mFileSave");
+        std::vector<Shown::Kind> asked;
+        for (const Shown& shown : prompts.shown)
+            asked.push_back(shown.kind);
+        if (row.site) {
+            EXPECT_EQ(asked, std::vector<Shown::Kind>{});
+            const std::string saved = dir.Read("file.weftorasite");
+            EXPECT_EQ(saved.rfind("Sub;#root# \"\";\r\n", 0), 0u) << saved;
+            EXPECT_NE(saved.find("\r\nLastBuildDir \""), std::string::npos) << saved;
+            EXPECT_EQ(w->StatusText(), file + " saved");
+        } else {
+            EXPECT_EQ(asked, std::vector<Shown::Kind>{Shown::SaveFile});
+            EXPECT_EQ(dir.Read("file.weftorasite"), row.bytes);
+        }
+        prompts.files.clear();
+        w->NewSite();
+    }
 }
 
 TEST_F(SiteCommandsTest, AReadErrorIsShownAndLeavesTheSiteResetWithoutAName) {
