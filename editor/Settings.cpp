@@ -9,6 +9,10 @@
 
 const char* const SettingsFileName = "config.txt";
 
+const std::string_view kSettingsKeys[7] = {"WindowLeft",   "WindowTop",       "WindowWidth",
+                                           "WindowHeight", "WindowMaximized", "TitlePrefix",
+                                           "PageListWidth"};
+
 namespace {
 
 // An optional sign and at least one digit, nothing else, within range.

@@ -5,12 +5,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TKrnDataStorage;
 
 // The settings file, relative to the current directory.
 extern const char* const SettingsFileName;
+
+// The entries of the settings file that the program reads or writes. A file
+// with none of them is not the settings file (see LoadOwnFile).
+extern const std::string_view kSettingsKeys[7];
 
 // What start-up takes from the settings.
 struct TWindowSettings {

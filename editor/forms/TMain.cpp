@@ -103,8 +103,12 @@ void TMain::FormCreate() {
     Config = std::make_unique<TKrnDataStorage>();
     try {
         // A missing or unreadable file leaves the settings empty, silently.
-        static_cast<void>(Config->LoadFromFile(SettingsFileName));
+        // A file of something else under that name, or one that failed to
+        // read, is not written over on the way out.
+        keepSettingsFile_ =
+            LoadOwnFile(SettingsFileName, kSettingsKeys, *Config) == TOwnFileRead::Foreign;
     } catch (const std::exception& e) {
+        keepSettingsFile_ = true;
         kw::ShowError(e);
     }
     LoadSettings();
@@ -117,7 +121,8 @@ void TMain::FormDestroy() {
     try {
         SaveSettings();
         // A file that cannot be created loses this run's settings, silently.
-        static_cast<void>(Config->SaveToFile(SettingsFileName));
+        if (!keepSettingsFile_)
+            static_cast<void>(Config->SaveToFile(SettingsFileName));
     } catch (const std::exception& e) {
         kw::ShowError(e);
     }

@@ -133,6 +133,9 @@ private:
     // starts from its own.
     std::string openDialogFileName_;
     std::string saveDialogFileName_;
+    // "config.txt" held something other than settings, or could not be read
+    // whole: shut-down leaves it as it is.
+    bool keepSettingsFile_ = false;
 };
 
 // The one main window, set while it exists; the other forms reach the site

@@ -3,6 +3,7 @@
 #include "platform/Prompts.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/QtText.h"
+#include "tests/support/AllocationLimit.h"
 #include "tests/support/SmallTmpfs.h"
 #include "tests/support/TempDir.h"
 
@@ -124,6 +125,62 @@ TEST_F(MainWindowTest, OtherEntriesAndTitlePrefixSurvive) {
                                       "WindowMaximized \"No\";\r\n"
                                       "PageListWidth \"127\";\r\n"
                                       "End\r\n");
+}
+
+// "config.txt" is read from the current directory, where a file of that
+// name may be anything: one with bytes but no setting in it is read as no
+// settings and left as it is on the way out. An empty one is the program's.
+TEST_F(MainWindowTest, AConfigFileHoldingNoSettingsIsLeftAsItIs) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool written;
+    } rows[] = {
+        {"a text note", "Meeting at ten\r\nBring the WindowWidth figures\r\n", false},
+        {"another program's store file", "Sub;#root# \"\";\r\nServer \"x\";\r\nEnd\r\n", false},
+        {"bytes of no text",
+         std::string("\x7f"
+                     "ELF\0\x01\xff\r\n\x1a",
+                     10),
+         false},
+        {"an empty file", "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dir.Write("config.txt", row.bytes);
+        auto w = Start();
+        EXPECT_EQ(Bounds(*w), QRect(10, 10, 600, 400));
+        w->resize(700, 500);
+        w.reset();
+        EXPECT_TRUE(prompts.shown.empty());
+        const std::string after = dir.Read("config.txt");
+        if (row.written)
+            EXPECT_NE(after.find("WindowWidth \"700\";"), std::string::npos) << after;
+        else
+            EXPECT_EQ(after, row.bytes);
+    }
+}
+
+// A settings file that could not be read whole may hold anything, the
+// prefix the program never writes included: start-up shows why, and the
+// way out leaves the file as it is.
+TEST_F(MainWindowTest, ASettingsFileThatFailedToReadIsLeftAsItIs) {
+    const std::string settings = "Sub;#root# \"\";\r\nTitlePrefix \"My\\+\";\r\nNotes \"" +
+                                 std::string(1 << 20, 'n') + "\";\r\nEnd\r\n";
+    dir.Write("config.txt", settings);
+    std::unique_ptr<TMain> w;
+    {
+        // Far below the megabyte the file needs, far above what the window
+        // needs for anything else.
+        kwtest::ScopedAllocationLimit memory(256 * 1024);
+        w = Start();
+    }
+    EXPECT_EQ(prompts.Messages(),
+              std::vector<std::string>{"Out of memory: the command was stopped."});
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Kestrune Weftora"));
+    w->resize(700, 500);
+    w.reset();
+    EXPECT_EQ(dir.Read("config.txt"), settings);
 }
 
 TEST_F(MainWindowTest, BadNumbersTakeTheirDefaults) {
