@@ -13,17 +13,17 @@
 
 namespace {
 
-std::vector<std::string_view> Parts(std::string_view path) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos)
-            end = path.size();
-        if (end > start)
-            parts.push_back(path.substr(start, end - start));
-        start = end + 1;
+// The names between slashes, empty ones left out.
+std::vector<std::string> Parts(std::string_view path) {
+    std::vector<std::string> parts(1);
+    for (const char c : path) {
+        if (c != '/')
+            parts.back() += c;
+        else if (!parts.back().empty())
+            parts.emplace_back();
     }
+    if (parts.back().empty())
+        parts.pop_back();
     return parts;
 }
 
@@ -43,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kwfuzz::Check(clean == "/" || clean.empty() || clean.back() != '/',
                   "a trailing slash: " + where);
 
-    const std::vector<std::string_view> parts = Parts(path), cleanParts = Parts(clean);
+    const std::vector<std::string> parts = Parts(path), cleanParts = Parts(clean);
     bool seenName = false, dots = false;
-    for (std::string_view part : cleanParts) {
+    for (const std::string& part : cleanParts) {
         kwfuzz::Check(part != "." || clean == ".", "a \".\" part: " + where);
         kwfuzz::Check(part != ".." || (!absolute && !seenName), "a \"..\" after a name: " + where);
         seenName = seenName || part != "..";
     }
-    for (std::string_view part : parts)
+    for (const std::string& part : parts)
         dots = dots || part == "." || part == "..";
     if (!dots)
         kwfuzz::Check(parts == cleanParts, "the parts changed: " + where);
