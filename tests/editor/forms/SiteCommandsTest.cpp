@@ -3,6 +3,7 @@
 #include "catalogue/ExtrasCatalogue.h"
 #include "editor/SiteFile.h"
 #include "editor/forms/TMain.h"
+#include "platform/FileSystem.h"
 #include "platform/Prompts.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/QtText.h"
@@ -178,8 +179,9 @@ TEST_F(SiteCommandsTest, OpenReportsAFileThatCannotBeOpenedAndDoesNotTakeItsName
 // under its name, however little of a site it holds.
 TEST_F(SiteCommandsTest, OpenRefusesAFileThatHoldsNoSiteAndSaveThenAsksForAName) {
     const auto source = [](const char* name) {
-        std::ifstream in(std::string(KW_SOURCE_DIR) + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        std::string bytes;
+        EXPECT_TRUE(kw::ReadWholeFile(std::string(KW_SOURCE_DIR) + "/" + name, bytes)) << name;
+        return bytes;
     };
     std::mt19937 random(24);
     std::string noise(4096, '\0');
