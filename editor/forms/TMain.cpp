@@ -119,10 +119,11 @@ void TMain::FormCreate() {
 
 void TMain::FormDestroy() {
     try {
-        SaveSettings();
         // A file that cannot be created loses this run's settings, silently.
-        if (!keepSettingsFile_)
+        if (!keepSettingsFile_) {
+            SaveSettings();
             static_cast<void>(Config->SaveToFile(SettingsFileName));
+        }
     } catch (const std::exception& e) {
         kw::ShowError(e);
     }
